@@ -1,0 +1,5 @@
+#include "bench/hashbench.h"
+#include "runtime/Program.h"
+
+// Arguments are ignored.
+int main() { return RunProgram(MainBlock); }

@@ -1,0 +1,24 @@
+// Shared set-up of the benchmarks: the buffer sizes and zero-filled buffers, as the program uses.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace hashbench_benchmarks {
+
+// 1 byte to the largest pass buffer (50 blocks of 1024 bytes).
+inline void BufferSizes(benchmark::internal::Benchmark* b) {
+  for (int size : {1, 64, 1024, 16384, 51200}) b->Arg(size);
+}
+
+// Zero-filled like the program's pass buffer; 8 spare bytes let a benchmark shift the start.
+inline std::vector<uint8_t> ZeroBuffer(std::size_t size) { return std::vector<uint8_t>(size + 8, 0); }
+
+inline void ReportBytes(benchmark::State& state) {
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+}  // namespace hashbench_benchmarks

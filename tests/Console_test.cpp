@@ -1,0 +1,167 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "runtime/Console.h"
+#include "runtime/Exceptions.h"
+#include "runtime/Format.h"
+
+namespace {
+
+// A device that records every write, so the test sees when bytes go out and in what pieces.
+struct RecordingDevice {
+  static inline std::vector<std::string> writes;
+  static inline bool terminal = false;
+  static inline int failWith = 0;
+
+  static int Write(int, const char* data, std::size_t size) {
+    if (failWith != 0) return failWith;
+    writes.emplace_back(data, size);
+    return 0;
+  }
+  static int Read(int, char*, std::size_t, std::size_t* got) {
+    *got = 0;
+    return 0;
+  }
+  static bool IsTerminal(int) { return terminal; }
+};
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  void Install(bool terminal) {
+    RecordingDevice::writes.clear();
+    RecordingDevice::terminal = terminal;
+    RecordingDevice::failWith = 0;
+    previous_ = SetConsoleDevice({RecordingDevice::Write, RecordingDevice::Read, RecordingDevice::IsTerminal});
+  }
+  void TearDown() override { SetConsoleDevice(previous_); }
+  ConsoleDevice previous_{};
+};
+
+TEST_F(ConsoleTest, TerminalGetsEachLineAsItEndsWithCrLf) {
+  Install(/*terminal=*/true);
+  Output.Write("Data ");
+  EXPECT_TRUE(RecordingDevice::writes.empty()) << "an unfinished line was written";
+  Output.WriteLn("size");
+  Output.WriteLn();
+  EXPECT_EQ(RecordingDevice::writes, (std::vector<std::string>{"Data size\r\n", "\r\n"}));
+}
+
+TEST_F(ConsoleTest, RedirectedOutputGoesOutInBlocksAndBeforeARead) {
+  Install(/*terminal=*/false);
+  const std::string line(99, 'x');  // 101 bytes with CR LF
+  for (int i = 0; i < 40; ++i) Output.WriteLn(line);
+  EXPECT_TRUE(RecordingDevice::writes.empty());
+  Output.WriteLn(line);  // 4141 bytes: past the buffer
+  ASSERT_EQ(RecordingDevice::writes.size(), 1u);
+  EXPECT_EQ(RecordingDevice::writes[0].size(), 41u * 101);
+  Output.WriteLn("Press Enter to exit...");
+  Input.ReadLn();  // the prompt must be out before the program waits
+  ASSERT_EQ(RecordingDevice::writes.size(), 2u);
+  EXPECT_EQ(RecordingDevice::writes[1], "Press Enter to exit...\r\n");
+}
+
+TEST_F(ConsoleTest, FailedWriteRaisesAndDropsTheBytes) {
+  Install(/*terminal=*/true);
+  RecordingDevice::failWith = ENOSPC;
+  try {
+    Output.WriteLn("lost");
+    FAIL() << "no error";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.Message(), "Disk full");
+  }
+  RecordingDevice::failWith = 0;
+  Output.WriteLn("next");
+  EXPECT_EQ(RecordingDevice::writes, (std::vector<std::string>{"next\r\n"}));
+}
+
+// The real device, over pipes and bad descriptors.
+class PlatformConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { PrepareConsole(); }
+  void TearDown() override {
+    Output.Assign(1);
+    Input.Assign(0);
+  }
+};
+
+std::string Drain(int fd) {
+  std::string text;
+  char buf[256];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
+  return text;
+}
+
+TEST_F(PlatformConsoleTest, ReadLnConsumesOneLineAndNothingAfterIt) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const std::string input = "first\r\nsecond\n";
+  ASSERT_EQ(write(fds[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  close(fds[1]);
+  Input.Assign(fds[0]);
+  Input.ReadLn();
+  EXPECT_EQ(Drain(fds[0]), "second\n");
+  Input.ReadLn();  // at end of input: returns at once, no error
+  close(fds[0]);
+}
+
+TEST_F(PlatformConsoleTest, FailuresOfTheSystemCallsRaiseEInOutError) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[0]);  // a pipe without a reader: EPIPE, and no SIGPIPE kills the test
+  Output.Assign(fds[1]);
+  Output.WriteLn("x");
+  try {
+    Output.Flush();
+    FAIL() << "no error";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.Message(), "I/O error 32");
+  }
+  close(fds[1]);
+
+  const int closed = fds[1];
+  Input.Assign(closed);
+  try {
+    Input.ReadLn();
+    FAIL() << "no error";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.Message(), "I/O error 9");
+  }
+}
+
+TEST_F(PlatformConsoleTest, LargeOutputArrivesWholeAndInOrder) {
+  char path[] = "/tmp/hashbench-console-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  unlink(path);
+  Output.Assign(fd);
+  std::string expected;
+  for (int i = 0; i < 5000; ++i) {
+    const std::string line = Format("line %d", i);
+    Output.WriteLn(line);
+    expected += line + "\r\n";
+  }
+  Output.Flush();
+  lseek(fd, 0, SEEK_SET);
+  EXPECT_EQ(Drain(fd), expected);
+  close(fd);
+}
+
+TEST(Format, PadsOnTheLeftAndNeverShortens) {
+  EXPECT_EQ(Format("%15s|", "pascal"), "         pascal|");
+  EXPECT_EQ(Format("%3s|", "libzlib1.dll"), "libzlib1.dll|");
+  EXPECT_EQ(Format("%-8s|", "ab"), "ab      |");
+  EXPECT_EQ(IntToStr(-9223372036854775807 - 1), "-9223372036854775808");
+  EXPECT_EQ(IntToStr(51200), "51200");
+  EXPECT_EQ(IntToHex(0xCBF43926u, 8), "CBF43926");
+  EXPECT_EQ(IntToHex(0x1Au, 8), "0000001A");
+  EXPECT_EQ(IntToHex(0xABCDEF01u, 2), "ABCDEF01");
+}
+
+}  // namespace

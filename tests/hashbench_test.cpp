@@ -1,0 +1,261 @@
+// The main block run in-process, with the seed, the counter, the heap and the console replaced
+// where a test needs it.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "bench/hashbench.h"
+#include "runtime/Console.h"
+#include "runtime/Heap.h"
+#include "runtime/Program.h"
+#include "runtime/Random.h"
+#include "tests/reference.h"
+#include "tests/report.h"
+#include "timing/Timers.h"
+
+namespace {
+
+uint64_t seed = 1;
+uint64_t TestSeed() { return seed; }
+
+// Counter sources.
+bool FailingFrequency(int64_t*) { return false; }
+bool SlowFrequency(int64_t* f) { *f = 999999; return true; }
+int64_t ticks = 0;
+int64_t StepCounter() { return ticks += 1500; }
+
+// Allocators.
+int allocations = 0;
+int failAllocation = 0;  // 1-based call that fails
+void* CountingCalloc(std::size_t n, std::size_t size) {
+  return ++allocations == failAllocation ? nullptr : std::calloc(n, size);
+}
+void* ThrowingCalloc(std::size_t, std::size_t) { throw std::bad_alloc(); }
+
+// A console device that records what reaches descriptors 1 and 2 write by write, and fails the
+// writes to descriptor 1 from a chosen one on.
+struct Recorder {
+  static inline std::vector<std::string> out, err;
+  static inline bool terminal = true;
+  static inline int failFrom = -1, failCount = 0, failWith = ENOSPC;
+  static inline int readError = 0;
+  static inline int writes = 0;
+
+  static void Reset() {
+    out.clear();
+    err.clear();
+    terminal = true;
+    failFrom = -1;
+    failCount = 0;
+    failWith = ENOSPC;
+    readError = 0;
+    writes = 0;
+  }
+  static int Write(int fd, const char* data, std::size_t size) {
+    if (fd == 2) {
+      err.emplace_back(data, size);
+      return 0;
+    }
+    const int index = writes++;
+    if (failFrom >= 0 && index >= failFrom && index < failFrom + failCount) return failWith;
+    out.emplace_back(data, size);
+    return 0;
+  }
+  static int Read(int, char*, std::size_t, std::size_t* got) {
+    *got = 0;
+    return readError;
+  }
+  static bool IsTerminal(int) { return terminal; }
+};
+
+class MainBlockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char path[] = "/tmp/hashbench-report-XXXXXX";
+    out_ = mkstemp(path);
+    ASSERT_GE(out_, 0);
+    unlink(path);
+    in_ = open("/dev/null", O_RDONLY);
+    ASSERT_GE(in_, 0);
+    Output.Assign(out_);
+    Input.Assign(in_);
+    seed = 1;
+    previousSeed_ = SetSeedSource(TestSeed);
+    previousCounter_ = SetCounterSource(PlatformCounterSource());
+    allocations = 0;
+    failAllocation = 0;
+    previousAllocator_ = SetAllocator({CountingCalloc, std::free});
+  }
+  void TearDown() override {
+    if (recording_) SetConsoleDevice(previousDevice_);
+    SetSeedSource(previousSeed_);
+    SetCounterSource(previousCounter_);
+    SetAllocator(previousAllocator_);
+    Output.Assign(1);
+    Input.Assign(0);
+    close(out_);
+    close(in_);
+  }
+
+  // Switches the console to a fresh Recorder, shown as a terminal or not.
+  void Record(bool terminal = true) {
+    Recorder::Reset();
+    Recorder::terminal = terminal;
+    const ConsoleDevice replaced = SetConsoleDevice({Recorder::Write, Recorder::Read, Recorder::IsTerminal});
+    if (!recording_) previousDevice_ = replaced;
+    recording_ = true;
+  }
+
+  std::string Written() const {
+    std::string text;
+    lseek(out_, 0, SEEK_SET);
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(out_, buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
+    return text;
+  }
+
+  report::Report Run(int expectedExit = 0) {
+    EXPECT_EQ(RunProgram(MainBlock), expectedExit);
+    report::Report r;
+    EXPECT_TRUE(report::Parse(Written(), &r));
+    return r;
+  }
+
+  int out_ = -1, in_ = -1;
+  bool recording_ = false;
+  SeedSource previousSeed_{};
+  CounterSource previousCounter_{};
+  Allocator previousAllocator_{};
+  ConsoleDevice previousDevice_{};
+};
+
+std::vector<std::string> Lines(std::initializer_list<std::string> lines) { return lines; }
+
+TEST_F(MainBlockTest, TenPassesThenThePrompt) {
+  const report::Report r = Run();
+  ASSERT_EQ(r.passes.size(), 10u);
+  EXPECT_EQ(r.tail, report::Prompt());
+  for (const auto& pass : r.passes) {
+    ASSERT_EQ(pass.rows.size(), 8u);
+    EXPECT_EQ(pass.rows[0].hash, reference::Crc32OfZeros(pass.size)) << pass.size;
+    EXPECT_EQ(pass.rows[1].hash, pass.rows[0].hash);
+    EXPECT_EQ(pass.rows[2].hash, reference::Crc32cOfZeros(pass.size)) << pass.size;
+  }
+}
+
+TEST_F(MainBlockTest, OneBlockKeepsEverySizeWithin1024) {
+  // A seed whose first draw makes BlockCount 1.
+  for (seed = 1;; ++seed) {
+    Randomize();
+    if (Random(50) == 0) break;
+  }
+  const report::Report r = Run();
+  ASSERT_EQ(r.passes.size(), 10u);
+  for (const auto& pass : r.passes) {
+    EXPECT_GE(pass.size, 1u);
+    EXPECT_LE(pass.size, 1024u);
+  }
+}
+
+TEST_F(MainBlockTest, TimerFailureEndsTheRunAfterTheFirstHeader) {
+  SetCounterSource({FailingFrequency, StepCounter});
+  const report::Report r = Run();
+  EXPECT_TRUE(r.passes.empty());
+  ASSERT_EQ(r.tail.size(), 5u);
+  EXPECT_EQ(r.tail[0].rfind("Data size = ", 0), 0u) << r.tail[0];
+  EXPECT_EQ(std::vector<std::string>(r.tail.begin() + 1, r.tail.end()),
+            Lines({"", "ETimers: High resolution timer error", "", "Press Enter to exit..."}));
+}
+
+TEST_F(MainBlockTest, SlowCounterIsDivisionByZeroAtTheFirstRow) {
+  SetCounterSource({SlowFrequency, StepCounter});
+  const report::Report r = Run();
+  EXPECT_TRUE(r.passes.empty());
+  ASSERT_EQ(r.tail.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(r.tail.begin() + 1, r.tail.end()),
+            Lines({"", "EDivByZero: Division by zero", "", "Press Enter to exit..."}));
+}
+
+TEST_F(MainBlockTest, OutOfMemoryEndsThePassesWhereItHappens) {
+  failAllocation = 3;  // the third pass gets no buffer
+  const report::Report r = Run();
+  EXPECT_EQ(r.passes.size(), 2u);
+  EXPECT_EQ(r.tail, Lines({"EOutOfMemory: Out of memory", "", "Press Enter to exit..."}));
+}
+
+TEST_F(MainBlockTest, BadAllocIsReportedAsOutOfMemory) {
+  SetAllocator({ThrowingCalloc, std::free});
+  const report::Report r = Run();
+  EXPECT_EQ(r.tail, Lines({"EOutOfMemory: Out of memory", "", "Press Enter to exit..."}));
+}
+
+TEST_F(MainBlockTest, FailedWriteInAPassIsReportedAndTheEarlierLinesStay) {
+  Record();
+  Recorder::failFrom = 3;  // header, empty line, "pascal"; then "assembler" fails
+  Recorder::failCount = 1;
+  EXPECT_EQ(RunProgram(MainBlock), 0);
+  ASSERT_EQ(Recorder::out.size(), 6u);
+  EXPECT_EQ(Recorder::out[1], "\r\n");
+  EXPECT_EQ(Recorder::out[2].substr(0, 15), "         pascal");
+  EXPECT_EQ(std::vector<std::string>(Recorder::out.begin() + 3, Recorder::out.end()),
+            Lines({"EInOutError: Disk full\r\n", "\r\n", "Press Enter to exit...\r\n"}));
+  EXPECT_TRUE(Recorder::err.empty());
+}
+
+// What the handler cannot catch ends the program with exit code 1 and a report on stderr.
+TEST_F(MainBlockTest, FailuresAfterTheHandlerEscapeWithExitCode1) {
+  const struct {
+    const char* what;
+    int failFrom, failCount;
+    int readError;
+    bool terminal;
+    const char* report;
+  } cases[] = {
+      // The short run of a timer failure writes: header, empty, error line, empty, prompt.
+      {"error line", 2, 1, 0, true, "EInOutError: Disk full"},
+      {"prompt", 4, 1, 0, true, "EInOutError: Disk full"},
+      {"final read", -1, 0, EIO, true, "EInOutError: I/O error 5"},
+      {"every block of redirected output", 0, 1000, 0, false, "EInOutError: Disk full"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Record(c.terminal);
+    SetCounterSource({FailingFrequency, StepCounter});
+    Recorder::failFrom = c.failFrom;
+    Recorder::failCount = c.failCount;
+    Recorder::readError = c.readError;
+    EXPECT_EQ(RunProgram(MainBlock), 1);
+    ASSERT_EQ(Recorder::err.size(), 1u);
+    EXPECT_NE(Recorder::err[0].find(c.report), std::string::npos) << Recorder::err[0];
+    EXPECT_EQ(Recorder::err[0].substr(Recorder::err[0].size() - 2), "\r\n");
+  }
+}
+
+TEST_F(MainBlockTest, EveryTimedCallRunsInFull) {
+  RunPass(51200);
+  Output.Flush();
+  std::vector<std::string> lines;
+  ASSERT_TRUE(report::SplitLines(Written(), &lines));
+  std::vector<report::Row> rows;
+  for (const auto& group : report::Groups())
+    for (const auto& label : group)
+      for (const auto& line : lines)
+        if (report::Row row; report::ParseRow(line, label, &row)) rows.push_back(row);
+  ASSERT_EQ(rows.size(), 8u);
+  // 1000 calls over 51,200 bytes are 51.2 MB: a byte-wise CRC-32 cannot do that faster than at
+  // 6 GB/s (8533 us), nor anything at 200 GB/s (256 us), unless calls were skipped or merged.
+  for (const auto& row : rows) {
+    const int64_t floor = (row.label == "pascal" || row.label == "assembler") ? 8533 : 256;
+    EXPECT_GE(row.microseconds, floor) << row.label;
+  }
+}
+
+}  // namespace

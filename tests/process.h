@@ -1,0 +1,102 @@
+// Runs a program as a user would, with its standard descriptors set up by the test.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace process {
+
+struct Result {
+  bool exited = false;
+  int exitCode = -1;
+  int signal = 0;
+  std::string out, err;
+};
+
+// Reads fd to its end, at most for the given time.
+inline std::string ReadAll(int fd, std::chrono::seconds limit = std::chrono::seconds(120)) {
+  std::string text;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  char buf[4096];
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 1000) <= 0) continue;
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+  }
+  return text;
+}
+
+inline Result Decode(int status, Result r) {
+  r.exited = WIFEXITED(status);
+  if (r.exited) r.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
+  return r;
+}
+
+enum class Stdout { Capture, DevFull, Closed, PipeWithoutReader };
+
+// Runs argv[0] with stdin from Input (written through a pipe, then closed; empty = end of input
+// at once), stdout as chosen and stderr captured. Env entries are added to the environment.
+inline Result Run(const std::vector<std::string>& argv, Stdout mode = Stdout::Capture,
+                  const std::string& input = "", const std::vector<std::string>& env = {}) {
+  int in[2], out[2], err[2];
+  if (pipe(in) || pipe(out) || pipe(err)) return {};
+  int noReader[2] = {-1, -1};
+  if (mode == Stdout::PipeWithoutReader && pipe(noReader)) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // The test's own signal settings must not leak in: the program has to cope by itself.
+    signal(SIGPIPE, SIG_DFL);
+    dup2(in[0], 0);
+    dup2(err[1], 2);
+    switch (mode) {
+      case Stdout::Capture: dup2(out[1], 1); break;
+      case Stdout::DevFull: {
+        const int full = open("/dev/full", O_WRONLY);
+        dup2(full, 1);
+        break;
+      }
+      case Stdout::Closed: close(1); break;
+      case Stdout::PipeWithoutReader:
+        close(noReader[0]);
+        dup2(noReader[1], 1);
+        break;
+    }
+    for (int fd = 3; fd < 256; ++fd) close(fd);
+    for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(126);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  if (noReader[0] >= 0) {
+    close(noReader[0]);
+    close(noReader[1]);
+  }
+  signal(SIGPIPE, SIG_IGN);  // the program may be gone before it reads its input
+  if (!input.empty()) (void)!write(in[1], input.data(), input.size());
+  close(in[1]);
+  Result r;
+  r.out = ReadAll(out[0]);
+  r.err = ReadAll(err[0]);
+  close(out[0]);
+  close(err[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return Decode(status, r);
+}
+
+}  // namespace process
