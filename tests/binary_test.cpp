@@ -1,7 +1,4 @@
 // The built program, run as a user runs it.
-#include <pty.h>
-#include <termios.h>
-
 #include <absl/hash/internal/city.h>
 #include <gtest/gtest.h>
 
@@ -77,39 +74,20 @@ TEST(Binary, OutputThatCannotBeWrittenIsExitCode1WithAReport) {
 }
 
 TEST(Binary, OnATerminalItWaitsAtThePromptForEnter) {
-  termios raw{};
-  cfmakeraw(&raw);  // no output processing: the bytes arrive as written
-  int master = -1;
-  const pid_t pid = forkpty(&master, nullptr, &raw, nullptr);
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    execl(Binary.c_str(), Binary.c_str(), static_cast<char*>(nullptr));
-    _exit(126);
-  }
+  process::Terminal terminal({Binary});
+  ASSERT_TRUE(terminal.started());
   const std::string prompt = "Press Enter to exit...\r\n";
-  std::string text;
-  char buf[4096];
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (text.find(prompt) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-    pollfd p{master, POLLIN, 0};
-    if (poll(&p, 1, 1000) <= 0) continue;
-    const ssize_t n = read(master, buf, sizeof buf);
-    if (n <= 0) break;
-    text.append(buf, static_cast<std::size_t>(n));
-  }
-  ASSERT_NE(text.find(prompt), std::string::npos) << text;
-  ExpectCompleteReport(text);
+  const std::string& screen = terminal.ReadUntil(prompt);
+  ASSERT_NE(screen.find(prompt), std::string::npos) << screen;
+  ExpectCompleteReport(screen);
 
   // Still there, waiting for its line.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  int status = 0;
-  EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the program did not wait for Enter";
-  ASSERT_EQ(write(master, "\r", 1), 1);  // Enter, as a terminal sends it in raw mode
-  ASSERT_EQ(write(master, "\n", 1), 1);
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  close(master);
+  EXPECT_TRUE(terminal.Running()) << "the program did not wait for Enter";
+  ASSERT_TRUE(terminal.Type("\r\n"));
+  const process::Result r = terminal.Wait();
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.exitCode, 0);
 }
 
 }  // namespace

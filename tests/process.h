@@ -2,6 +2,8 @@
 #pragma once
 
 #include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -98,5 +100,73 @@ inline Result Run(const std::vector<std::string>& argv, Stdout mode = Stdout::Ca
   waitpid(pid, &status, 0);
   return Decode(status, r);
 }
+
+// The program on a pseudo-terminal in raw mode, so that its bytes arrive as it writes them.
+class Terminal {
+ public:
+  explicit Terminal(const std::vector<std::string>& argv, const std::vector<std::string>& env = {}) {
+    termios raw{};
+    cfmakeraw(&raw);
+    pid_ = forkpty(&master_, nullptr, &raw, nullptr);
+    if (pid_ == 0) {
+      signal(SIGPIPE, SIG_DFL);
+      for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
+      std::vector<char*> args;
+      for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      execv(args[0], args.data());
+      _exit(126);
+    }
+  }
+  ~Terminal() {
+    if (master_ >= 0) close(master_);
+    if (pid_ > 0 && !reaped_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool started() const { return pid_ > 0 && master_ >= 0; }
+
+  // Reads what the program writes until Text has appeared or the program's side is closed.
+  const std::string& ReadUntil(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(120)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    char buf[4096];
+    while (screen_.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, 1000) <= 0) continue;
+      const ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) break;  // EIO once the program has gone
+      screen_.append(buf, static_cast<std::size_t>(n));
+    }
+    return screen_;
+  }
+  bool Type(const std::string& keys) {
+    return write(master_, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
+  }
+  // Still running (no exit status yet)?
+  bool Running() {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+    reaped_ = true;
+    status_ = status;
+    return false;
+  }
+  Result Wait() {
+    if (!reaped_) {
+      waitpid(pid_, &status_, 0);
+      reaped_ = true;
+    }
+    Result r;
+    r.out = screen_;
+    return Decode(status_, r);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int master_ = -1;
+  bool reaped_ = false;
+  int status_ = 0;
+  std::string screen_;
+};
 
 }  // namespace process
