@@ -1,0 +1,92 @@
+#include "checksums/crc32cfast.h"
+
+#include <cstring>
+
+uint32_t crc32ctab[8][256];
+
+void InitCrc32cTab() {
+  // T0[i] is the remainder of the single byte i: eight steps of "shift right, and xor the
+  // polynomial when a 1 falls out", as in the byte-wise CRC-32.
+  for (uint32_t i = 0; i < 256; ++i) {
+    uint32_t c = i;
+    for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? (c >> 1) ^ 0x82F63B78 : c >> 1;
+    crc32ctab[0][i] = c;
+  }
+  // Tk[i] is the remainder of byte i followed by k zero bytes: T(k-1)[i] pushed through one more
+  // byte-wise step with a zero data byte. So Tk is the table for a byte that still has k bytes
+  // after it within the 8-byte step.
+  for (uint32_t i = 0; i < 256; ++i) {
+    uint32_t c = crc32ctab[0][i];
+    for (int k = 1; k < 8; ++k) {
+      c = crc32ctab[0][c & 0xFF] ^ (c >> 8);
+      crc32ctab[k][i] = c;
+    }
+  }
+}
+
+namespace {
+
+// Fills the tables before main, so that no caller has to think of it.
+struct Crc32cTabInit {
+  Crc32cTabInit() { InitCrc32cTab(); }
+} crc32c_tab_init;
+
+// The four bytes at p as a little-endian word; p is 4-aligned, so this is one load.
+inline uint32_t LoadLE32(const uint8_t* p) {
+  uint32_t w;
+  std::memcpy(&w, p, sizeof w);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  w = __builtin_bswap32(w);
+#endif
+  return w;
+}
+
+inline uint32_t Step1(uint32_t c, uint8_t b) { return crc32ctab[0][(c ^ b) & 0xFF] ^ (c >> 8); }
+
+// One 8-byte step. The CRC is linear over xor, so the remainder of the 8 bytes (with the register
+// folded into the first four, where the byte-wise loop would xor it in) is the xor of the
+// remainders of each byte on its own followed by the bytes after it: the byte k places before the
+// end goes through Tk. The eight lookups do not depend on each other, so they run side by side
+// instead of in the chain of eight dependent steps of the byte-wise loop.
+//
+// The second word's four lookups do not depend on c, so they can be done while the previous step
+// is still in flight. Summed first, they leave one lookup and four xors between one step's c and
+// the next. GCC 12 chains the eight xors one after another in the order it likes; with the sum
+// named apart it keeps these four first in both steps of a turn, while as one expression it put
+// two of them behind c's lookups in the second step, 5 to 8% slower.
+inline uint32_t Step8(uint32_t c, const uint8_t* p) {
+  const uint32_t w2 = LoadLE32(p + 4);
+  const uint32_t later = crc32ctab[3][w2 & 0xFF] ^ crc32ctab[2][(w2 >> 8) & 0xFF] ^
+                         crc32ctab[1][(w2 >> 16) & 0xFF] ^ crc32ctab[0][w2 >> 24];
+  const uint32_t x = c ^ LoadLE32(p);
+  return later ^ crc32ctab[7][x & 0xFF] ^ crc32ctab[6][(x >> 8) & 0xFF] ^
+         crc32ctab[5][(x >> 16) & 0xFF] ^ crc32ctab[4][x >> 24];
+}
+
+}  // namespace
+
+uint32_t crc32cfast(uint32_t Crc, const void* Data, uint32_t Len) {
+  if (Data == nullptr || Len == 0) return Crc;
+  const auto* p = static_cast<const uint8_t*>(Data);
+  uint32_t c = ~Crc;
+
+  // Byte-wise up to a 4-aligned address, so that every word load below is aligned.
+  while (reinterpret_cast<std::uintptr_t>(p) & 3) {
+    c = Step1(c, *p++);
+    if (--Len == 0) return ~c;
+  }
+
+  // Two 8-byte steps a turn, leaving after either once fewer than 8 bytes remain.
+  while (Len >= 8) {
+    c = Step8(c, p);
+    p += 8;
+    Len -= 8;
+    if (Len < 8) break;
+    c = Step8(c, p);
+    p += 8;
+    Len -= 8;
+  }
+
+  while (Len-- != 0) c = Step1(c, *p++);
+  return ~c;
+}
