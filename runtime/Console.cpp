@@ -31,11 +31,6 @@ void TextFile::Assign(int Fd) {
   buffer_.clear();
 }
 
-void TextFile::Write(std::string_view Text) {
-  buffer_.append(Text);
-  if (buffer_.size() >= BufferSize) Flush();
-}
-
 void TextFile::WriteLn(std::string_view Text) {
   buffer_.append(Text);
   buffer_.append(LineEnd);

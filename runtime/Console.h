@@ -32,7 +32,6 @@ class TextFile {
   void Assign(int Fd);
   int Fd() const { return fd_; }
 
-  void Write(std::string_view Text);
   void WriteLn(std::string_view Text = {});
   void Flush();
   // Consumes one line up to and including its LF; returns quietly at end of input.
