@@ -1,0 +1,293 @@
+// CityHash v1.1, CityHash32 and CityHash64.
+// Short inputs take dedicated paths by length; long ones run a loop over 20-byte (32-bit) or
+// 64-byte (64-bit) blocks after first mixing in the tail, so every block is whole.
+#include "cityhash/cityhash.h"
+
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// The hash is defined on little-endian words; a big-endian host swaps after loading.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+constexpr bool kBigEndian = true;
+#else
+constexpr bool kBigEndian = false;
+#endif
+
+// memcpy: any alignment, no aliasing trouble; GCC turns it into a single load.
+inline uint64_t Fetch64(const char *p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return kBigEndian ? __builtin_bswap64(v) : v;
+}
+
+inline uint32_t Fetch32(const char *p) {
+  uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return kBigEndian ? __builtin_bswap32(v) : v;
+}
+
+// Odd constants in [2^63, 2^64) for the 64-bit paths.
+constexpr uint64_t k0 = 0xc3a5c85c97cb3127ULL;
+constexpr uint64_t k1 = 0xb492b66fbe98f273ULL;
+constexpr uint64_t k2 = 0x9ae16a3b2f90404fULL;
+
+// The 32-bit paths mix with the Murmur3 multipliers.
+constexpr uint32_t c1 = 0xcc9e2d51;
+constexpr uint32_t c2 = 0x1b873593;
+
+// Right rotations. Every call site passes a constant in 1..width-1, so the guard against a
+// full-width (undefined) shift folds away and each compiles to one ror.
+inline uint32_t Rotate32(uint32_t val, int shift) {
+  return shift == 0 ? val : ((val >> shift) | (val << (32 - shift)));
+}
+
+inline uint64_t Rotate(uint64_t val, int shift) {
+  return shift == 0 ? val : ((val >> shift) | (val << (64 - shift)));
+}
+
+// ---- 32-bit
+
+// Murmur3 finaliser: spreads every input bit over the whole word.
+inline uint32_t fmix(uint32_t h) {
+  h ^= h >> 16;
+  h *= 0x85ebca6b;
+  h ^= h >> 13;
+  h *= 0xc2b2ae35;
+  h ^= h >> 16;
+  return h;
+}
+
+// Folds a into the running state h, as one Murmur3 body step.
+inline uint32_t Mur(uint32_t a, uint32_t h) {
+  a *= c1;
+  a = Rotate32(a, 17);
+  a *= c2;
+  h ^= a;
+  h = Rotate32(h, 19);
+  return h * 5 + 0xe6546b64;
+}
+
+uint32_t Hash32Len0to4(const char *s, size_t len) {
+  uint32_t b = 0;
+  uint32_t c = 9;
+  for (size_t i = 0; i < len; i++) {
+    // The published values treat bytes as signed here: 0x80..0xff add as negative numbers.
+    const signed char v = static_cast<signed char>(s[i]);
+    b = b * c1 + static_cast<uint32_t>(v);
+    c ^= b;
+  }
+  return fmix(Mur(b, Mur(static_cast<uint32_t>(len), c)));
+}
+
+uint32_t Hash32Len5to12(const char *s, size_t len) {
+  uint32_t a = static_cast<uint32_t>(len), b = a * 5, c = 9, d = b;
+  a += Fetch32(s);
+  b += Fetch32(s + len - 4);
+  c += Fetch32(s + ((len >> 1) & 4));  // word 0 below 8 bytes, word 4 from 8 on
+  return fmix(Mur(c, Mur(b, Mur(a, d))));
+}
+
+uint32_t Hash32Len13to24(const char *s, size_t len) {
+  // Six overlapping words cover every byte for any length in range.
+  const uint32_t a = Fetch32(s - 4 + (len >> 1));
+  const uint32_t b = Fetch32(s + 4);
+  const uint32_t c = Fetch32(s + len - 8);
+  const uint32_t d = Fetch32(s + (len >> 1));
+  const uint32_t e = Fetch32(s);
+  const uint32_t f = Fetch32(s + len - 4);
+  const uint32_t h = static_cast<uint32_t>(len);
+  return fmix(Mur(f, Mur(e, Mur(d, Mur(c, Mur(b, Mur(a, h)))))));
+}
+
+// Premixed word for the long path: the Murmur3 body step without the state update.
+inline uint32_t Premix32(uint32_t w) { return Rotate32(w * c1, 17) * c2; }
+
+// Rotate, multiply by 5 and add: the state update shared by the long path.
+inline uint32_t Step32(uint32_t h, int shift) { return Rotate32(h, shift) * 5 + 0xe6546b64; }
+
+}  // namespace
+
+uint32_t CityHash32(const char *s, size_t len) {
+  if (len <= 24) {
+    if (len <= 4) return Hash32Len0to4(s, len);
+    if (len <= 12) return Hash32Len5to12(s, len);
+    return Hash32Len13to24(s, len);
+  }
+
+  // Over 24 bytes: seed three lanes from the last 20 bytes, then take 20-byte blocks from the
+  // front. (len - 1) / 20 blocks reach the tail, so the last block may overlap it.
+  const uint32_t n = static_cast<uint32_t>(len);  // the length enters modulo 2^32
+  uint32_t h = n, g = c1 * n, f = g;
+  {
+    const uint32_t a0 = Premix32(Fetch32(s + len - 4));
+    const uint32_t a1 = Premix32(Fetch32(s + len - 8));
+    const uint32_t a2 = Premix32(Fetch32(s + len - 16));
+    const uint32_t a3 = Premix32(Fetch32(s + len - 12));
+    const uint32_t a4 = Premix32(Fetch32(s + len - 20));
+    h = Step32(h ^ a0, 19);
+    h = Step32(h ^ a2, 19);
+    g = Step32(g ^ a1, 19);
+    g = Step32(g ^ a3, 19);
+    f = Step32(f + a4, 19);
+  }
+  size_t iters = (len - 1) / 20;
+  do {
+    const uint32_t a0 = Premix32(Fetch32(s));
+    const uint32_t a1 = Fetch32(s + 4);
+    const uint32_t a2 = Premix32(Fetch32(s + 8));
+    const uint32_t a3 = Premix32(Fetch32(s + 12));
+    const uint32_t a4 = Fetch32(s + 16);
+    h = Step32(h ^ a0, 18);
+    f = Rotate32(f + a1, 19) * c1;
+    g = Step32(g + a2, 18);
+    g = __builtin_bswap32(g ^ a4) * 5;
+    // Adding a4 * 5 after the step is adding a4 before its multiply by 5: written so, GCC emits
+    // one lea in place of lea + add, a cycle less on the chain that bounds this loop.
+    h = __builtin_bswap32((Rotate32(h ^ (a3 + a1), 19) + a4) * 5 + 0xe6546b64);
+    f += a0;
+    // Rotate the lanes (f, h, g) <- (g, f, h) so each block lands on a different lane.
+    std::swap(f, h);
+    std::swap(f, g);
+    s += 20;
+  } while (--iters != 0);
+  g = Rotate32(g, 11) * c1;
+  g = Rotate32(g, 17) * c1;
+  f = Rotate32(f, 11) * c1;
+  f = Rotate32(f, 17) * c1;
+  h = Step32(h + g, 19);
+  h = Rotate32(h, 17) * c1;
+  h = Step32(h + f, 19);
+  h = Rotate32(h, 17) * c1;
+  return h;
+}
+
+namespace {
+
+// ---- 64-bit
+
+inline uint64_t ShiftMix(uint64_t val) { return val ^ (val >> 47); }
+
+// Murmur-style reduction of two words to one under the multiplier mul.
+inline uint64_t HashLen16(uint64_t u, uint64_t v, uint64_t mul) {
+  uint64_t a = (u ^ v) * mul;
+  a ^= (a >> 47);
+  uint64_t b = (v ^ a) * mul;
+  b ^= (b >> 47);
+  b *= mul;
+  return b;
+}
+
+// The same with the fixed multiplier of the 128-to-64-bit reduction.
+inline uint64_t HashLen16(uint64_t u, uint64_t v) { return HashLen16(u, v, 0x9ddfea08eb382d69ULL); }
+
+uint64_t HashLen0to16(const char *s, size_t len) {
+  if (len >= 8) {
+    const uint64_t mul = k2 + len * 2;
+    const uint64_t a = Fetch64(s) + k2;
+    const uint64_t b = Fetch64(s + len - 8);
+    const uint64_t c = Rotate(b, 37) * mul + a;
+    const uint64_t d = (Rotate(a, 25) + b) * mul;
+    return HashLen16(c, d, mul);
+  }
+  if (len >= 4) {
+    const uint64_t mul = k2 + len * 2;
+    const uint64_t a = Fetch32(s);
+    return HashLen16(len + (a << 3), Fetch32(s + len - 4), mul);
+  }
+  if (len > 0) {
+    // Bytes are unsigned on this path (unlike the 32-bit one).
+    const uint8_t a = static_cast<uint8_t>(s[0]);
+    const uint8_t b = static_cast<uint8_t>(s[len >> 1]);
+    const uint8_t c = static_cast<uint8_t>(s[len - 1]);
+    const uint32_t y = static_cast<uint32_t>(a) + (static_cast<uint32_t>(b) << 8);
+    const uint32_t z = static_cast<uint32_t>(len) + (static_cast<uint32_t>(c) << 2);
+    return ShiftMix(y * k2 ^ z * k0) * k2;
+  }
+  return k2;
+}
+
+uint64_t HashLen17to32(const char *s, size_t len) {
+  const uint64_t mul = k2 + len * 2;
+  const uint64_t a = Fetch64(s) * k1;
+  const uint64_t b = Fetch64(s + 8);
+  const uint64_t c = Fetch64(s + len - 8) * mul;
+  const uint64_t d = Fetch64(s + len - 16) * k2;
+  return HashLen16(Rotate(a + b, 43) + Rotate(c, 30) + d, a + Rotate(b + k2, 18) + c, mul);
+}
+
+uint64_t HashLen33to64(const char *s, size_t len) {
+  const uint64_t mul = k2 + len * 2;
+  uint64_t a = Fetch64(s) * k2;
+  uint64_t b = Fetch64(s + 8);
+  const uint64_t c = Fetch64(s + len - 24);
+  const uint64_t d = Fetch64(s + len - 32);
+  const uint64_t e = Fetch64(s + 16) * k2;
+  const uint64_t f = Fetch64(s + 24) * 9;
+  const uint64_t g = Fetch64(s + len - 8);
+  const uint64_t h = Fetch64(s + len - 16) * mul;
+  const uint64_t u = Rotate(a + g, 43) + (Rotate(b, 30) + c) * 9;
+  const uint64_t v = ((a + g) ^ d) + f + 1;
+  const uint64_t w = __builtin_bswap64((u + v) * mul) + h;
+  const uint64_t x = Rotate(e + f, 42) + c;
+  const uint64_t y = (__builtin_bswap64((v + w) * mul) + g) * mul;
+  const uint64_t z = e + f + c;
+  a = __builtin_bswap64((x + z) * mul + y) + b;
+  b = ShiftMix((z + a) * mul + d + h) * mul;
+  return b + x;
+}
+
+struct Pair {
+  uint64_t first, second;
+};
+
+// A quick, weak 16-byte mix of four words and two seeds.
+inline Pair WeakHashLen32WithSeeds(uint64_t w, uint64_t x, uint64_t y, uint64_t z, uint64_t a,
+                                   uint64_t b) {
+  a += w;
+  b = Rotate(b + a + z, 21);
+  const uint64_t c = a;
+  a += x;
+  a += y;
+  b += Rotate(a, 44);
+  return {a + z, b + c};
+}
+
+// The same over the 32 bytes at s.
+inline Pair WeakHashLen32WithSeeds(const char *s, uint64_t a, uint64_t b) {
+  return WeakHashLen32WithSeeds(Fetch64(s), Fetch64(s + 8), Fetch64(s + 16), Fetch64(s + 24), a, b);
+}
+
+}  // namespace
+
+uint64_t CityHash64(const char *s, size_t len) {
+  if (len <= 32) {
+    return len <= 16 ? HashLen0to16(s, len) : HashLen17to32(s, len);
+  }
+  if (len <= 64) return HashLen33to64(s, len);
+
+  // Over 64 bytes: the state (v, w, x, y, z) starts from the last 64 bytes; the loop then takes
+  // whole 64-byte blocks from the front, as many as fit in len - 1, so the last may overlap the tail.
+  uint64_t x = Fetch64(s + len - 40);
+  uint64_t y = Fetch64(s + len - 16) + Fetch64(s + len - 56);
+  uint64_t z = HashLen16(Fetch64(s + len - 48) + len, Fetch64(s + len - 24));
+  Pair v = WeakHashLen32WithSeeds(s + len - 64, len, z);
+  Pair w = WeakHashLen32WithSeeds(s + len - 32, y + k1, x);
+  x = x * k1 + Fetch64(s);
+
+  len = (len - 1) & ~static_cast<size_t>(63);
+  do {
+    x = Rotate(x + y + v.first + Fetch64(s + 8), 37) * k1;
+    y = Rotate(y + v.second + Fetch64(s + 48), 42) * k1;
+    x ^= w.second;
+    y += v.first + Fetch64(s + 40);
+    z = Rotate(z + w.first, 33) * k1;
+    v = WeakHashLen32WithSeeds(s, v.second * k1, x + w.first);
+    w = WeakHashLen32WithSeeds(s + 32, z + w.second, y + Fetch64(s + 16));
+    std::swap(z, x);
+    s += 64;
+    len -= 64;
+  } while (len != 0);
+  return HashLen16(HashLen16(v.first, w.first) + ShiftMix(y) * k1 + z, HashLen16(v.second, w.second) + x);
+}
