@@ -21,4 +21,19 @@ inline void ReportBytes(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
+// Times Compute(data, len) over a zero-filled buffer of state.range(0) bytes. The pointer is
+// opaque each turn and the result is used, so no call is hoisted, merged or dropped.
+template <class Compute>
+void TimeOverZeros(benchmark::State& state, Compute compute) {
+  const auto len = static_cast<uint32_t>(state.range(0));
+  const auto buffer = ZeroBuffer(len);
+  for (auto _ : state) {
+    const uint8_t* data = buffer.data();
+    benchmark::DoNotOptimize(data);
+    auto result = compute(data, len);
+    benchmark::DoNotOptimize(result);
+  }
+  ReportBytes(state);
+}
+
 }  // namespace hashbench_benchmarks

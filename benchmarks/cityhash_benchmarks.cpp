@@ -16,16 +16,9 @@ using namespace hashbench_benchmarks;
 // The hash is a template argument, so each benchmark makes a direct call, as the program does.
 template <typename Result, Result (*Hash)(const char*, size_t)>
 void BM_City(benchmark::State& state) {
-  const auto size = static_cast<std::size_t>(state.range(0));
-  const auto buffer = ZeroBuffer(size);
-  const char* data = reinterpret_cast<const char*>(buffer.data());
-  for (auto _ : state) {
-    // The pointer is opaque each time round and the result is used, so no call is hoisted or dropped.
-    benchmark::DoNotOptimize(data);
-    Result h = Hash(data, size);
-    benchmark::DoNotOptimize(h);
-  }
-  ReportBytes(state);
+  TimeOverZeros(state, [](const uint8_t* data, uint32_t len) {
+    return Hash(reinterpret_cast<const char*>(data), len);
+  });
 }
 
 BENCHMARK_TEMPLATE(BM_City, uint32_t, CityHash32)->Name("CityHash32/ours")->Apply(BufferSizes);

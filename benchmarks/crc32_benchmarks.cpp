@@ -7,31 +7,17 @@ namespace {
 using namespace hashbench_benchmarks;
 
 void BM_PascalLoop(benchmark::State& state) {
-  const auto len = static_cast<uint32_t>(state.range(0));
-  const auto buffer = ZeroBuffer(len);
-  for (auto _ : state) {
-    const uint8_t* data = buffer.data();
-    benchmark::DoNotOptimize(data);
+  TimeOverZeros(state, [](const uint8_t* data, uint32_t len) {
     // The same loop as the program's row, compiled the same way.
     uint32_t crc = 0xFFFFFFFF;
     for (uint32_t i = 0; i < len; ++i) crc = CRC32Table[(data[i] ^ crc) & 0xFF] ^ (crc >> 8);
-    crc = ~crc;
-    benchmark::DoNotOptimize(crc);
-  }
-  ReportBytes(state);
+    return ~crc;
+  });
 }
 BENCHMARK(BM_PascalLoop)->Apply(BufferSizes);
 
 void BM_CRC32Calc(benchmark::State& state) {
-  const auto len = static_cast<uint32_t>(state.range(0));
-  const auto buffer = ZeroBuffer(len);
-  for (auto _ : state) {
-    const uint8_t* data = buffer.data();
-    benchmark::DoNotOptimize(data);
-    uint32_t crc = CRC32Calc(data, len);
-    benchmark::DoNotOptimize(crc);
-  }
-  ReportBytes(state);
+  TimeOverZeros(state, [](const uint8_t* data, uint32_t len) { return CRC32Calc(data, len); });
 }
 BENCHMARK(BM_CRC32Calc)->Apply(BufferSizes);
 

@@ -7,15 +7,7 @@ namespace {
 using namespace hashbench_benchmarks;
 
 void BM_crc32cfast(benchmark::State& state) {
-  const auto len = static_cast<uint32_t>(state.range(0));
-  const auto buffer = ZeroBuffer(len);
-  for (auto _ : state) {
-    const uint8_t* data = buffer.data();
-    benchmark::DoNotOptimize(data);
-    uint32_t crc = crc32cfast(0, data, len);
-    benchmark::DoNotOptimize(crc);
-  }
-  ReportBytes(state);
+  TimeOverZeros(state, [](const uint8_t* data, uint32_t len) { return crc32cfast(0, data, len); });
 }
 BENCHMARK(BM_crc32cfast)->Apply(BufferSizes);
 

@@ -44,6 +44,18 @@ inline Result Decode(int status, Result r) {
   return r;
 }
 
+// In a forked child: the test's own signal settings must not leak in (the program has to cope
+// by itself), then Env is added and argv[0] takes over.
+[[noreturn]] inline void Exec(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+  signal(SIGPIPE, SIG_DFL);
+  for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  execv(args[0], args.data());
+  _exit(126);
+}
+
 enum class Stdout { Capture, DevFull, Closed, PipeWithoutReader };
 
 // Runs argv[0] with stdin from Input (written through a pipe, then closed; empty = end of input
@@ -56,8 +68,6 @@ inline Result Run(const std::vector<std::string>& argv, Stdout mode = Stdout::Ca
   if (mode == Stdout::PipeWithoutReader && pipe(noReader)) return {};
   const pid_t pid = fork();
   if (pid == 0) {
-    // The test's own signal settings must not leak in: the program has to cope by itself.
-    signal(SIGPIPE, SIG_DFL);
     dup2(in[0], 0);
     dup2(err[1], 2);
     switch (mode) {
@@ -74,12 +84,7 @@ inline Result Run(const std::vector<std::string>& argv, Stdout mode = Stdout::Ca
         break;
     }
     for (int fd = 3; fd < 256; ++fd) close(fd);
-    for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(126);
+    Exec(argv, env);
   }
   close(in[0]);
   close(out[1]);
@@ -108,15 +113,7 @@ class Terminal {
     termios raw{};
     cfmakeraw(&raw);
     pid_ = forkpty(&master_, nullptr, &raw, nullptr);
-    if (pid_ == 0) {
-      signal(SIGPIPE, SIG_DFL);
-      for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
-      std::vector<char*> args;
-      for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      execv(args[0], args.data());
-      _exit(126);
-    }
+    if (pid_ == 0) Exec(argv, env);
   }
   ~Terminal() {
     if (master_ >= 0) close(master_);
