@@ -14,8 +14,8 @@ inline void BufferSizes(benchmark::internal::Benchmark* b) {
   for (int size : {1, 64, 1024, 16384, 51200}) b->Arg(size);
 }
 
-// Zero-filled like the program's pass buffer; 8 spare bytes let a benchmark shift the start.
-inline std::vector<uint8_t> ZeroBuffer(std::size_t size) { return std::vector<uint8_t>(size + 8, 0); }
+// Zero-filled like the program's pass buffer.
+inline std::vector<uint8_t> ZeroBuffer(std::size_t size) { return std::vector<uint8_t>(size, 0); }
 
 inline void ReportBytes(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));

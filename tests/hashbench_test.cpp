@@ -2,6 +2,7 @@
 // where a test needs it.
 #include <fcntl.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/MeasureRow.h"
 #include "bench/hashbench.h"
 #include "runtime/Console.h"
+#include "runtime/Format.h"
 #include "runtime/Heap.h"
 #include "runtime/Program.h"
 #include "runtime/Random.h"
@@ -27,6 +30,7 @@ uint64_t TestSeed() { return seed; }
 
 // Counter sources.
 bool FailingFrequency(int64_t*) { return false; }
+bool GigahertzFrequency(int64_t* f) { *f = 1000000000; return true; }
 bool SlowFrequency(int64_t* f) { *f = 999999; return true; }
 int64_t ticks = 0;
 int64_t StepCounter() { return ticks += 1500; }
@@ -38,6 +42,13 @@ void* CountingCalloc(std::size_t n, std::size_t size) {
   return ++allocations == failAllocation ? nullptr : std::calloc(n, size);
 }
 void* ThrowingCalloc(std::size_t, std::size_t) { throw std::bad_alloc(); }
+// Not zero-filled: bytes that differ everywhere, so that a routine ignoring its data shows.
+uint8_t PatternByte(std::size_t i) { return static_cast<uint8_t>(i * 131 + (i >> 8) + 7); }
+void* PatternCalloc(std::size_t n, std::size_t size) {
+  auto* block = static_cast<uint8_t*>(std::malloc(n * size));
+  for (std::size_t i = 0; block != nullptr && i < n * size; ++i) block[i] = PatternByte(i);
+  return block;
+}
 
 // A console device that records what reaches descriptors 1 and 2 write by write, and fails the
 // writes to descriptor 1 from a chosen one on.
@@ -140,9 +151,16 @@ class MainBlockTest : public ::testing::Test {
 std::vector<std::string> Lines(std::initializer_list<std::string> lines) { return lines; }
 
 TEST_F(MainBlockTest, TenPassesThenThePrompt) {
+  // The sizes the seed must give: one block count for the run, then one size per pass.
+  Randomize();
+  const int32_t blockCount = Random(50) + 1;
+  std::vector<uint32_t> sizes;
+  for (int i = 0; i < 10; ++i) sizes.push_back(static_cast<uint32_t>(Random(blockCount * 1024)) + 1);
+
   const report::Report r = Run();
   ASSERT_EQ(r.passes.size(), 10u);
   EXPECT_EQ(r.tail, report::Prompt());
+  for (std::size_t i = 0; i < 10; ++i) EXPECT_EQ(r.passes[i].size, sizes[i]) << "pass " << i;
   for (const auto& pass : r.passes) {
     ASSERT_EQ(pass.rows.size(), 8u);
     EXPECT_EQ(pass.rows[0].hash, reference::Crc32OfZeros(pass.size)) << pass.size;
@@ -237,6 +255,56 @@ TEST_F(MainBlockTest, FailuresAfterTheHandlerEscapeWithExitCode1) {
     EXPECT_NE(Recorder::err[0].find(c.report), std::string::npos) << Recorder::err[0];
     EXPECT_EQ(Recorder::err[0].substr(Recorder::err[0].size() - 2), "\r\n");
   }
+}
+
+TEST_F(MainBlockTest, RowsHashTheBytesOfTheBuffer) {
+  SetAllocator({PatternCalloc, std::free});
+  for (uint32_t size : {1u, 3u, 1000u, 4099u}) {
+    SCOPED_TRACE(size);
+    ASSERT_EQ(ftruncate(out_, 0), 0);
+    lseek(out_, 0, SEEK_SET);
+    RunPass(size);
+    Output.Flush();
+    std::vector<uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = PatternByte(i);
+    const auto crc32 = static_cast<uint32_t>(::crc32(0, bytes.data(), size));
+    const uint32_t crc32c = reference::Crc32cBitwise(bytes.data(), size);
+    std::vector<std::string> lines;
+    ASSERT_TRUE(report::SplitLines(Written(), &lines));
+    for (const auto& [label, expected] : {std::pair<const char*, uint32_t>{"pascal", crc32}, {"assembler", crc32},
+                                          {"crc32cfast", crc32c}, {"libcrc32.dll", crc32},
+                                          {"zlib1.dll", crc32}, {"libzlib1.dll", crc32}}) {
+      bool found = false;
+      for (const auto& line : lines) {
+        report::Row row;
+        if (!report::ParseRow(line, label, &row)) continue;
+        found = true;
+        EXPECT_EQ(row.hash, expected) << label;
+      }
+      EXPECT_TRUE(found) << label;
+    }
+  }
+}
+
+// The routine's calls as the counter saw them at TimerStart and TimerStop.
+int routineCalls = 0;
+std::vector<int> callsAtReading;
+int64_t RecordingCounter() {
+  callsAtReading.push_back(routineCalls);
+  return static_cast<int64_t>(callsAtReading.size()) * 1000;
+}
+
+TEST_F(MainBlockTest, OneWarmUpCallThenIterationsTimedCalls) {
+  SetCounterSource({GigahertzFrequency, RecordingCounter});
+  routineCalls = 0;
+  callsAtReading.clear();
+  const uint8_t byte = 0;
+  TimerStamp t = 0;
+  MeasureRow("counted", &byte, 1, t, [](const uint8_t*, uint32_t) { return static_cast<uint32_t>(++routineCalls); });
+  EXPECT_EQ(callsAtReading, (std::vector<int>{1, 1 + Iterations}));
+  Output.Flush();
+  // The hash shown is the last call's result; 1000 ticks at 1 GHz are 1 microsecond.
+  EXPECT_EQ(Written(), Format("        counted  0x%08X         1\r\n", 1 + Iterations));
 }
 
 TEST_F(MainBlockTest, EveryTimedCallRunsInFull) {

@@ -31,6 +31,7 @@ TEST(Loading, LibraryWithoutItsEntryPoint) {
     process::Terminal terminal({Binary}, {env});
     ASSERT_TRUE(terminal.started());
     terminal.ReadUntil("Press Enter to exit...", std::chrono::seconds(60));
+    terminal.Type("\r\n");  // should the program have started after all, let it end
     const process::Result onTerminal = terminal.Wait();
     ASSERT_TRUE(onTerminal.exited);
     EXPECT_NE(onTerminal.exitCode, 0);

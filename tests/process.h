@@ -56,6 +56,21 @@ inline Result Decode(int status, Result r) {
   _exit(126);
 }
 
+// The child's status; a child still running after the limit is killed, so no test hangs.
+inline int WaitOrKill(pid_t pid, std::chrono::seconds limit = std::chrono::seconds(30)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    usleep(10000);
+  }
+  return status;
+}
+
 enum class Stdout { Capture, DevFull, Closed, PipeWithoutReader };
 
 // Runs argv[0] with stdin from Input (written through a pipe, then closed; empty = end of input
@@ -67,6 +82,7 @@ inline Result Run(const std::vector<std::string>& argv, Stdout mode = Stdout::Ca
   int noReader[2] = {-1, -1};
   if (mode == Stdout::PipeWithoutReader && pipe(noReader)) return {};
   const pid_t pid = fork();
+  if (pid < 0) return {};
   if (pid == 0) {
     dup2(in[0], 0);
     dup2(err[1], 2);
@@ -101,9 +117,7 @@ inline Result Run(const std::vector<std::string>& argv, Stdout mode = Stdout::Ca
   r.err = ReadAll(err[0]);
   close(out[0]);
   close(err[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return Decode(status, r);
+  return Decode(WaitOrKill(pid), r);
 }
 
 // The program on a pseudo-terminal in raw mode, so that its bytes arrive as it writes them.
@@ -150,7 +164,7 @@ class Terminal {
   }
   Result Wait() {
     if (!reaped_) {
-      waitpid(pid_, &status_, 0);
+      status_ = WaitOrKill(pid_);
       reaped_ = true;
     }
     Result r;
