@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/OptimizationBarrier.h"
+
 namespace hashbench_benchmarks {
 
 // 1 byte to the largest pass buffer (50 blocks of 1024 bytes).
@@ -22,16 +24,18 @@ inline void ReportBytes(benchmark::State& state) {
 }
 
 // Times Compute(data, len) over a zero-filled buffer of state.range(0) bytes. The pointer is
-// opaque each turn and the result is used, so no call is hoisted, merged or dropped.
+// opaque each turn and the result is used, so no call is hoisted, merged or dropped. The
+// barriers are the program's own: with GCC 12, benchmark::DoNotOptimize on the pointer ("+m,r")
+// let the pointer's store to the stack be dropped, and the loop read an unset slot.
 template <class Compute>
 void TimeOverZeros(benchmark::State& state, Compute compute) {
   const auto len = static_cast<uint32_t>(state.range(0));
   const auto buffer = ZeroBuffer(len);
   for (auto _ : state) {
     const uint8_t* data = buffer.data();
-    benchmark::DoNotOptimize(data);
-    auto result = compute(data, len);
-    benchmark::DoNotOptimize(result);
+    HideValue(data);
+    const auto result = compute(data, len);
+    UseValue(result);
   }
   ReportBytes(state);
 }
