@@ -22,18 +22,24 @@ struct Result {
   std::string out, err;
 };
 
-// Reads fd to its end, at most for the given time.
-inline std::string ReadAll(int fd, std::chrono::seconds limit = std::chrono::seconds(120)) {
-  std::string text;
+// Appends what fd delivers to *Text until Marker appears in it (an empty Marker: until the end
+// of fd), the writer's side is gone, or the time is up.
+inline void ReadInto(int fd, std::string* text, const std::string& marker, std::chrono::seconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   char buf[4096];
-  while (std::chrono::steady_clock::now() < deadline) {
+  while ((marker.empty() || text->find(marker) == std::string::npos) &&
+         std::chrono::steady_clock::now() < deadline) {
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, 1000) <= 0) continue;
     const ssize_t n = read(fd, buf, sizeof buf);
-    if (n <= 0) break;
-    text.append(buf, static_cast<std::size_t>(n));
+    if (n <= 0) break;  // end of a pipe; EIO on a terminal once the program has gone
+    text->append(buf, static_cast<std::size_t>(n));
   }
+}
+
+inline std::string ReadAll(int fd, std::chrono::seconds limit = std::chrono::seconds(120)) {
+  std::string text;
+  ReadInto(fd, &text, "", limit);
   return text;
 }
 
@@ -140,15 +146,7 @@ class Terminal {
 
   // Reads what the program writes until Text has appeared or the program's side is closed.
   const std::string& ReadUntil(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(120)) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    char buf[4096];
-    while (screen_.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, 1000) <= 0) continue;
-      const ssize_t n = read(master_, buf, sizeof buf);
-      if (n <= 0) break;  // EIO once the program has gone
-      screen_.append(buf, static_cast<std::size_t>(n));
-    }
+    ReadInto(master_, &screen_, text, limit);
     return screen_;
   }
   bool Type(const std::string& keys) {
