@@ -5,21 +5,60 @@
 BUILD    := build
 JOBS     := $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake make g++ zlib1g-dev libdeflate-dev libisal-dev \
-            libgtest-dev libgmock-dev libbenchmark-dev libabsl-dev patchelf
+            libgtest-dev libgmock-dev libbenchmark-dev libabsl-dev patchelf \
+            clang libclang-rt-14-dev python3 python3-matplotlib
 
-.PHONY: run test benchmark deps configure clean
+# The sanitizer build and the fuzzing build live apart from the release build.
+SANITIZE_BUILD := build-sanitize
+FUZZ_BUILD     := build-fuzz
+# Seconds per fuzz target: `make fuzz` runs 60, `make test` (and so CI) 30.
+FUZZ_SECONDS      ?= 60
+TEST_FUZZ_SECONDS ?= 30
+# Debian's interpreter, which has python3-matplotlib (not one earlier on PATH).
+PYTHON := /usr/bin/python3
+# Five repetitions of every benchmark, medians and coefficients of variation: under two minutes.
+BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_min_time=0.005 \
+              --benchmark_report_aggregates_only=true
+
+.PHONY: run test test-release test-sanitize fuzz bench chart deps configure clean
 
 run: configure
 	cmake --build $(BUILD) -j$(JOBS) --target hashbench
 	./$(BUILD)/hashbench
 
-test: configure
+# Every test: the release build, the same tests under AddressSanitizer and UBSan, then fuzzing.
+test: test-release test-sanitize
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
+
+test-release: configure
 	cmake --build $(BUILD) -j$(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
-benchmark: configure
-	cmake --build $(BUILD) -j$(JOBS) --target hashbench_benchmarks
-	./$(BUILD)/benchmarks/hashbench_benchmarks
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Release -DHASHBENCH_SANITIZE=ON \
+	  -DHASHBENCH_BENCHMARKS=OFF
+	cmake --build $(SANITIZE_BUILD) -j$(JOBS)
+	cd $(SANITIZE_BUILD) && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS)
+
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DHASHBENCH_FUZZ=ON -DHASHBENCH_TESTS=OFF \
+	  -DHASHBENCH_BENCHMARKS=OFF
+	cmake --build $(FUZZ_BUILD) -j$(JOBS)
+	tests/fuzz/run.sh $(FUZZ_SECONDS) $(FUZZ_BUILD)
+
+# The suite, with its JSON in build/bench.json, then the check that the report's microseconds
+# agree with the suite's figures.
+bench: configure
+	cmake --build $(BUILD) -j$(JOBS) --target hashbench hashbench_benchmarks
+	./$(BUILD)/benchmarks/hashbench_benchmarks $(BENCH_ARGS) \
+	  --benchmark_out=$(BUILD)/bench.json --benchmark_out_format=json
+	$(PYTHON) benchmarks/report_check.py ./$(BUILD)/benchmarks/hashbench_benchmarks ./$(BUILD)/hashbench
+
+# build/throughput.png from build/bench.json (running the suite first if there is none).
+chart: deps
+	@test -f $(BUILD)/bench.json || $(MAKE) --no-print-directory bench
+	$(PYTHON) benchmarks/chart.py $(BUILD)/bench.json $(BUILD)/throughput.png
 
 configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
@@ -40,4 +79,4 @@ deps:
 	fi
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -3,6 +3,7 @@
 
 #include <zlib.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,16 @@ namespace reference {
 inline uint32_t Crc32OfZeros(uint32_t n) {
   const std::vector<uint8_t> zeros(n, 0);
   return static_cast<uint32_t>(crc32(0, zeros.data(), n));
+}
+
+// CRC-32 (zlib's) one bit at a time, for checking zlib itself too.
+inline uint32_t Crc32Bitwise(const uint8_t* data, std::size_t n) {
+  uint32_t crc = 0xFFFFFFFF;
+  for (std::size_t i = 0; i < n; ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+  }
+  return ~crc;
 }
 
 // CRC-32C one bit at a time: nothing shared with the table-driven code under test.

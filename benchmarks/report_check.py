@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""Checks that the microseconds hashbench prints are honest: each row's time for its 1000 calls
+must agree with the suite's figure for the same routine at the same size (independent calls
+over zero bytes at an aligned start, as the report times them).
+
+    report_check.py HASHBENCH_BENCHMARKS HASHBENCH
+
+Runs the suite's benchmarks of the report's routines at 16 KB and above, then HASHBENCH with no
+input, in turns on one processor, so that each report is compared with figures taken under the
+same conditions (on a shared machine the speed drifts by more than the allowed factor within
+minutes). When enough passes of 16 KB or more have been seen, every row's median ratio
+(reported / suite) must lie within the factor. A report that skips work, or times something
+other than its row's routine, is off by far more than the machine's noise.
+Exit code 0 when every row agrees, 1 otherwise.
+"""
+
+import argparse
+import json
+import os
+import re
+import statistics
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import suite_results  # noqa: E402
+
+# The report's label of each row, and the suite's name of its routine.
+ROWS = {
+    "pascal": "pascal",
+    "assembler": "CRC32Calc",
+    "crc32cfast": "crc32cfast",
+    "libcrc32.dll": "isal_crc32",
+    "zlib1.dll": "zlib_crc32",
+    "libzlib1.dll": "libdeflate_crc32",
+    "CityHash32": "CityHash32",
+    "CityHash64": "CityHash64",
+}
+CALLS = 1000  # timed calls per row
+LARGEST = 51200  # the largest buffer of a pass
+SUITE_SIZES = sorted([2 ** k for k in range(17)] + [LARGEST])
+
+HEADER = re.compile(r"^Data size = (\d+) bytes$")
+RESULT = re.compile(r"^ *(\S+)  0x[0-9A-F]{8} +(-?\d+)$")
+
+
+def parse_report(text):
+    """[(size, {label: microseconds})] of the complete passes of a report."""
+    passes, current = [], None
+    for line in text.split("\r\n"):
+        if m := HEADER.match(line):
+            current = (int(m[1]), {})
+            passes.append(current)
+        elif (m := RESULT.match(line)) and current is not None:
+            current[1][m[1]] = int(m[2])
+    return [p for p in passes if len(p[1]) == len(ROWS)]
+
+
+def suite_ns(results, routine, size):
+    """The suite's time per call at Size, interpolated between the sizes it measured: above a few
+    kilobytes the time of every routine grows linearly with the size."""
+    series = results.series(routine)
+    for (s0, f0), (s1, f1) in zip(series, series[1:]):
+        if s0 <= size <= s1:
+            return f0["ns"] + (f1["ns"] - f0["ns"]) * (size - s0) / (s1 - s0)
+    raise LookupError(f"the suite has no figures for BM_{routine} around {size} bytes")
+
+
+def measure_suite(benchmarks, sizes):
+    """The suite's figures for the report's routines at Sizes, measured now."""
+    pattern = f"^BM_({'|'.join(ROWS.values())})/({'|'.join(map(str, sizes))})$"
+    run = subprocess.run([benchmarks, f"--benchmark_filter={pattern}", "--benchmark_min_time=0.02",
+                          "--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true",
+                          "--benchmark_format=json"], capture_output=True)
+    if run.returncode != 0:
+        sys.exit(f"report_check: {benchmarks} exited with {run.returncode}: "
+                 f"{run.stderr.decode(errors='replace').strip()}")
+    results = suite_results.Results(json.loads(run.stdout))
+    if results.errors:
+        for name, message in results.errors:
+            print(f"{name}: {message}", file=sys.stderr)
+        sys.exit("report_check: the suite reported errors; its figures cannot be trusted")
+    return results
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("benchmarks", help="the suite's executable")
+    parser.add_argument("hashbench")
+    parser.add_argument("--factor", type=float, default=1.5, help="allowed ratio either way")
+    parser.add_argument("--min-size", type=int, default=16384, choices=range(1, LARGEST + 1),
+                        metavar="BYTES", help="smallest pass compared")
+    parser.add_argument("--passes", type=int, default=5, help="passes to compare")
+    parser.add_argument("--runs", type=int, default=30, help="most runs of hashbench")
+    args = parser.parse_args()
+
+    # One processor for both, chosen from those we may use; the children inherit it.
+    os.sched_setaffinity(0, {max(os.sched_getaffinity(0))})
+    # The suite's sizes that bracket every compared pass, up to the largest buffer.
+    lowest = max(s for s in SUITE_SIZES if s <= args.min_size)
+    sizes = [s for s in SUITE_SIZES if lowest <= s <= LARGEST]
+
+    passes = []  # (size, {label: microseconds}, the suite's figures measured next to it)
+    for _ in range(args.runs):
+        results = measure_suite(args.benchmarks, sizes)
+        run = subprocess.run([args.hashbench], stdin=subprocess.DEVNULL, capture_output=True)
+        if run.returncode != 0:
+            sys.exit(f"report_check: {args.hashbench} exited with {run.returncode}: "
+                     f"{run.stderr.decode(errors='replace').strip()}")
+        passes += [(size, rows, results)
+                   for size, rows in parse_report(run.stdout.decode("ascii", errors="replace"))
+                   if size >= args.min_size]
+        if len(passes) >= args.passes:
+            break
+    if len(passes) < args.passes:
+        sys.exit(f"report_check: only {len(passes)} passes of {args.min_size} bytes or more "
+                 f"in {args.runs} runs; nothing to compare")
+
+    print(f"{len(passes)} passes of {', '.join(str(p[0]) for p in passes)} bytes; "
+          f"reported microseconds / suite's figure for {CALLS} calls:")
+    failed = False
+    for label, routine in ROWS.items():
+        try:
+            ratios = [rows[label] / (suite_ns(results, routine, size) * CALLS / 1000)
+                      for size, rows, results in passes]
+        except LookupError as e:
+            sys.exit(f"report_check: {e}")
+        ratio = statistics.median(ratios)
+        ok = 1 / args.factor <= ratio <= args.factor
+        failed |= not ok
+        print(f"{label:>15}  {ratio:6.2f}  {'ok' if ok else 'DISAGREES'}"
+              f"   (passes: {' '.join(f'{r:.2f}' for r in ratios)})")
+    if failed:
+        sys.exit(f"report_check: the report disagrees with the suite by more than {args.factor}x")
+    print(f"report_check: every row agrees with the suite within {args.factor}x")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,107 @@
+// The benchmark suite: every routine of the report, and abseil's CityHash as the peer of ours,
+// over a range of sizes, contents, start offsets and two modes of calling.
+//
+// Names are BM_<routine>[_latency][/random][/off3]/<size>: no suffix means what the report
+// does (independent calls over zero bytes at an aligned start), so BM_crc32cfast/51200 is the
+// suite's figure for the "crc32cfast" row at 51,200 bytes.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bench/OptimizationBarrier.h"
+
+namespace suite {
+
+// Throughput: independent calls over the same bytes, as the report times them; the processor
+// may overlap one call with the next. Latency: each call's start address depends on the
+// previous result, so calls run strictly one after another.
+enum class Mode { Throughput, Latency };
+
+enum class Content { Zeros, Random };
+
+struct Case {
+  Mode mode;
+  Content content;
+  uint32_t offset;  // from a 64-byte aligned address
+  uint32_t size;
+};
+
+// 1, 2, 4, ... 65536, and 51200 (the largest buffer of the report), in ascending order.
+std::vector<uint32_t> Sizes();
+
+// Every combination of mode, content, offset and size.
+std::vector<Case> Cases();
+
+// The name of a benchmark as described above, without the size (Google Benchmark adds it).
+std::string Name(const std::string& routine, const Case& c);
+
+// The bytes of a case, built once and shared by every routine: Size bytes at Offset from a
+// 64-byte boundary. Random content is the same on every run.
+const uint8_t* Bytes(const Case& c);
+
+// An independent computation of what a routine must return.
+using Reference = uint64_t (*)(const uint8_t* data, uint32_t len);
+
+// Reference's value for the bytes of a case, computed once.
+uint64_t Expected(Reference reference, const Case& c);
+
+// How many benchmarks found their routine wrong; the executable fails when this is not 0.
+int Failures();
+void CountFailure();
+
+template <class Compute>
+void Run(benchmark::State& state, const Case& c, Reference reference, Compute compute) {
+  const uint8_t* const bytes = Bytes(c);
+  const uint32_t len = c.size;
+
+  // A wrong routine is an error, not a figure.
+  const uint64_t got = compute(bytes, len);
+  const uint64_t want = Expected(reference, c);
+  if (got != want) {
+    CountFailure();
+    const std::string message = "wrong result " + std::to_string(got) + ", expected " + std::to_string(want);
+    state.SkipWithError(message.c_str());
+    return;
+  }
+
+  if (c.mode == Mode::Throughput) {
+    for (auto _ : state) {
+      // Opaque each turn, so no call is hoisted, merged or dropped.
+      const uint8_t* data = bytes;
+      HideValue(data);
+      const auto result = compute(data, len);
+      UseValue(result);
+    }
+  } else {
+    // The next start is bytes + (result & zero): the processor cannot form the address before
+    // the previous call has finished, and the compiler cannot know that zero is 0.
+    uint64_t zero = 0;
+    HideValue(zero);
+    uint64_t previous = 0;
+    for (auto _ : state) {
+      const uint8_t* data = bytes + (previous & zero);
+      previous = compute(data, len);
+    }
+    UseValue(previous);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * len);
+}
+
+// Registers Routine's benchmark for every case.
+template <class Compute>
+void Register(const std::string& routine, Reference reference, Compute compute) {
+  for (const Case& c : Cases()) {
+    benchmark::RegisterBenchmark(Name(routine, c).c_str(),
+                                 [c, reference, compute](benchmark::State& state) {
+                                   Run(state, c, reference, compute);
+                                 })
+        ->Arg(c.size);
+  }
+}
+
+}  // namespace suite

@@ -1,0 +1,69 @@
+"""Reads the suite's JSON (Google Benchmark's --benchmark_out) into figures by routine and case."""
+
+import json
+import re
+import sys
+
+# BM_<routine>[_latency][/random][/off<N>]/<size>, as the suite names its benchmarks.
+NAME = re.compile(r"^BM_(?P<routine>\w+?)(?P<latency>_latency)?(?P<random>/random)?"
+                  r"(?:/off(?P<offset>\d+))?/(?P<size>\d+)$")
+
+TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+class Key(tuple):
+    """(routine, mode, content, offset, size): mode is 'throughput' or 'latency', content
+    'zeros' or 'random'."""
+
+    def __new__(cls, routine, mode="throughput", content="zeros", offset=0, size=0):
+        return super().__new__(cls, (routine, mode, content, offset, size))
+
+
+def parse_name(run_name):
+    m = NAME.match(run_name)
+    if not m:
+        return None
+    return Key(m["routine"], "latency" if m["latency"] else "throughput",
+               "random" if m["random"] else "zeros", int(m["offset"] or 0), int(m["size"]))
+
+
+class Results:
+    def __init__(self, document):
+        self.context = document.get("context", {})
+        self.errors = []    # (name, message)
+        self.figures = {}   # Key -> {"ns": median time per call, "gbps": median GB/s, "cv": ...}
+        for b in document.get("benchmarks", []):
+            if b.get("error_occurred"):
+                self.errors.append((b["name"], b.get("error_message", "")))
+                continue
+            key = parse_name(b.get("run_name", b["name"]))
+            if key is None:
+                continue
+            entry = self.figures.setdefault(key, {})
+            aggregate = b.get("aggregate_name", "median" if b.get("run_type") == "iteration" else None)
+            if aggregate == "median":
+                entry["ns"] = b["real_time"] * TO_NS[b.get("time_unit", "ns")]
+                entry["gbps"] = b.get("bytes_per_second", 0.0) / 1e9
+            elif aggregate == "cv":
+                entry["cv"] = b["real_time"]
+        self.figures = {k: v for k, v in self.figures.items() if "ns" in v}
+
+    def routines(self):
+        """In the order the suite ran them."""
+        seen = []
+        for key in self.figures:
+            if key[0] not in seen:
+                seen.append(key[0])
+        return seen
+
+    def series(self, routine, mode="throughput", content="zeros", offset=0):
+        """[(size, figure)] in ascending size."""
+        return sorted((k[4], v) for k, v in self.figures.items() if k[:4] == (routine, mode, content, offset))
+
+
+def load(path):
+    try:
+        with open(path) as f:
+            return Results(json.load(f))
+    except (OSError, ValueError) as e:
+        sys.exit(f"{path}: cannot read the suite's results: {e}")

@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""The report check against stand-ins for the suite and the program, whose figures the test
+chooses: an honest report passes, one that skips work or times the wrong routine fails, and so
+does a check that has nothing to compare or figures it cannot trust."""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import textwrap
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CHECK = os.path.join(HERE, "..", "benchmarks", "report_check.py")
+
+# Nanoseconds per byte of each routine, roughly this machine's.
+NS_PER_BYTE = {"pascal": 2.8, "CRC32Calc": 2.4, "crc32cfast": 0.5, "isal_crc32": 0.09,
+               "zlib_crc32": 0.3, "libdeflate_crc32": 0.1, "CityHash32": 0.22, "CityHash64": 0.08}
+LABELS = {"pascal": "pascal", "CRC32Calc": "assembler", "crc32cfast": "crc32cfast",
+          "isal_crc32": "libcrc32.dll", "zlib_crc32": "zlib1.dll", "libdeflate_crc32": "libzlib1.dll",
+          "CityHash32": "CityHash32", "CityHash64": "CityHash64"}
+
+
+def suite_json(error=False):
+    benchmarks = []
+    for routine, ns in NS_PER_BYTE.items():
+        for size in (8192, 16384, 32768, 51200):
+            name = f"BM_{routine}/{size}"
+            if error:
+                benchmarks.append({"name": name, "run_name": name, "run_type": "iteration",
+                                   "error_occurred": True, "error_message": "wrong result"})
+                continue
+            for aggregate, value in (("median", ns * size), ("cv", 0.01)):
+                benchmarks.append({"name": f"{name}_{aggregate}", "run_name": name,
+                                   "run_type": "aggregate", "aggregate_name": aggregate,
+                                   "real_time": value, "time_unit": "ns",
+                                   "bytes_per_second": 1e9 / ns})
+    return {"context": {"host_name": "test"}, "benchmarks": benchmarks}
+
+
+def report(sizes, factor):
+    """A complete report whose microseconds for 1000 calls are Factor(routine) times the suite's."""
+    lines = []
+    for size in sizes:
+        lines += [f"Data size = {size} bytes", ""]
+        for routine, label in LABELS.items():
+            us = round(NS_PER_BYTE[routine] * size * factor(routine))
+            lines.append(f"{label:>15}  0x00000000  {us:8d}")
+        lines += ["-" * 47, ""]
+    lines += ["", "Press Enter to exit..."]
+    return "".join(line + "\r\n" for line in lines)
+
+
+def stand_in(directory, name, stdout, exit_code=0):
+    """An executable that prints Stdout and exits with Exit_code."""
+    path = os.path.join(directory, name)
+    with open(path, "w") as f:
+        f.write(textwrap.dedent(f"""\
+            #!{sys.executable}
+            import sys
+            sys.stdout.buffer.write({stdout.encode()!r})
+            sys.exit({exit_code})
+            """))
+    os.chmod(path, 0o755)
+    return path
+
+
+class ReportCheck(unittest.TestCase):
+    def check(self, sizes=(20000, 40000, 51200), factor=lambda routine: 1.0, suite_error=False,
+              program_exit=0):
+        with tempfile.TemporaryDirectory() as directory:
+            suite = stand_in(directory, "suite", json.dumps(suite_json(suite_error)))
+            program = stand_in(directory, "program", report(sizes, factor), program_exit)
+            run = subprocess.run([sys.executable, CHECK, suite, program, "--passes", "3", "--runs", "2"],
+                                 capture_output=True, text=True)
+            return run.returncode, run.stdout + run.stderr
+
+    def test_cases(self):
+        cases = [
+            # (what, arguments, exit code, text in the output)
+            ("honest, within the noise", {"factor": lambda r: 1.3 if r == "zlib_crc32" else 0.8}, 0,
+             "every row agrees"),
+            ("skips the work", {"factor": lambda r: 0.001}, 1, "DISAGREES"),
+            ("times one call instead of 1000", {"factor": lambda r: 0.001 if r == "CityHash64" else 1.0}, 1,
+             "CityHash64    0.00  DISAGREES"),
+            ("times the wrong routine", {"factor": lambda r: NS_PER_BYTE["pascal"] / NS_PER_BYTE[r]
+                                         if r == "crc32cfast" else 1.0}, 1, "crc32cfast    5.60  DISAGREES"),
+            ("no pass of 16 KB or more", {"sizes": (100, 16383)}, 1, "nothing to compare"),
+            ("the suite found a wrong routine", {"suite_error": True}, 1, "cannot be trusted"),
+            ("the program fails", {"program_exit": 1}, 1, "exited with 1"),
+        ]
+        for what, arguments, exit_code, text in cases:
+            with self.subTest(what):
+                code, output = self.check(**arguments)
+                self.assertEqual(code, exit_code, output)
+                self.assertIn(text, output)
+
+
+if __name__ == "__main__":
+    unittest.main()
