@@ -2,6 +2,9 @@
 #include <absl/hash/internal/city.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
+#include <tuple>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,39 +42,57 @@ void ExpectCompleteReport(const std::string& text) {
   }
 }
 
-TEST(Binary, RedirectedRunWithInputAtEnd) {
-  const process::Result r = process::Run({Binary});
-  ASSERT_TRUE(r.exited);
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.err, "");
-  ExpectCompleteReport(r.out);
-}
+// The standard descriptors a user or a script may hand the program, each output with each
+// input, and what must come of them.
+struct OutputSetting {
+  const char* name;
+  process::Stdout mode;
+  const char* err;  // exactly what standard error gets; empty: the output works
+};
+struct InputSetting {
+  const char* name;
+  std::optional<std::string> text;  // none: a closed descriptor
+};
 
-TEST(Binary, ALineOnStandardInputEndsTheRun) {
-  const process::Result r = process::Run({Binary, "ignored", "--arguments"}, process::Stdout::Capture, "\r\n");
-  ASSERT_TRUE(r.exited);
-  EXPECT_EQ(r.exitCode, 0);
-  ExpectCompleteReport(r.out);
-}
+void PrintTo(const OutputSetting& s, std::ostream* os) { *os << "stdout " << s.name; }
+void PrintTo(const InputSetting& s, std::ostream* os) { *os << "stdin " << s.name; }
 
-TEST(Binary, OutputThatCannotBeWrittenIsExitCode1WithAReport) {
-  const struct {
-    const char* what;
-    process::Stdout mode;
-    const char* report;
-  } cases[] = {
-      {"/dev/full", process::Stdout::DevFull, "EInOutError: Disk full"},
-      {"closed descriptor", process::Stdout::Closed, "EInOutError: I/O error 9"},
-      {"pipe without reader", process::Stdout::PipeWithoutReader, "EInOutError: I/O error 32"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const process::Result r = process::Run({Binary}, c.mode);
-    ASSERT_TRUE(r.exited) << "killed by signal " << r.signal;
+const OutputSetting Outputs[] = {
+    {"File", process::Stdout::File, ""},
+    {"Pipe", process::Stdout::Capture, ""},
+    {"DevFull", process::Stdout::DevFull, "hashbench: unhandled EInOutError: Disk full\r\n"},
+    {"Closed", process::Stdout::Closed, "hashbench: unhandled EInOutError: I/O error 9\r\n"},
+    {"NoReader", process::Stdout::PipeWithoutReader, "hashbench: unhandled EInOutError: I/O error 32\r\n"},
+};
+const InputSetting Inputs[] = {{"Eof", ""}, {"Line", "\n"}, {"CrLf", "\r\n"}, {"ClosedIn", std::nullopt}};
+
+class BadOutputMatrix : public testing::TestWithParam<std::tuple<OutputSetting, InputSetting>> {};
+
+TEST_P(BadOutputMatrix, ExitCodeAndWhatReachesEachDescriptor) {
+  const auto& [out, in] = GetParam();
+  // Arguments are ignored in every setting.
+  const process::Result r = process::Run({Binary, "ignored", "--arguments"}, out.mode, in.text);
+  ASSERT_TRUE(r.exited) << "killed by signal " << r.signal;
+  if (*out.err) {
+    // The first write that fails ends the run, whatever the input.
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find(c.report), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, out.err);
+  } else if (!in.text) {
+    // The whole report is out before the final read fails.
+    ExpectCompleteReport(r.out);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "hashbench: unhandled EInOutError: I/O error 9\r\n");
+  } else {
+    ExpectCompleteReport(r.out);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Binary, BadOutputMatrix, testing::Combine(testing::ValuesIn(Outputs), testing::ValuesIn(Inputs)),
+                         [](const testing::TestParamInfo<BadOutputMatrix::ParamType>& info) {
+                           return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+                         });
 
 TEST(Binary, OnATerminalItWaitsAtThePromptForEnter) {
   process::Terminal terminal({Binary});

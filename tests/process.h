@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,23 +79,33 @@ inline int WaitOrKill(pid_t pid, std::chrono::seconds limit = std::chrono::secon
   return status;
 }
 
-enum class Stdout { Capture, DevFull, Closed, PipeWithoutReader };
+// Capture: a pipe that the test reads. File: a regular file, read after the exit.
+enum class Stdout { Capture, File, DevFull, Closed, PipeWithoutReader };
 
 // Runs argv[0] with stdin from Input (written through a pipe, then closed; empty = end of input
-// at once), stdout as chosen and stderr captured. Env entries are added to the environment.
+// at once; none = a closed descriptor), stdout as chosen and stderr captured. Env entries are
+// added to the environment.
 inline Result Run(const std::vector<std::string>& argv, Stdout mode = Stdout::Capture,
-                  const std::string& input = "", const std::vector<std::string>& env = {}) {
+                  const std::optional<std::string>& input = "", const std::vector<std::string>& env = {}) {
   int in[2], out[2], err[2];
   if (pipe(in) || pipe(out) || pipe(err)) return {};
   int noReader[2] = {-1, -1};
   if (mode == Stdout::PipeWithoutReader && pipe(noReader)) return {};
+  char fileName[] = "/tmp/hashbench-stdout-XXXXXX";
+  const int file = mode == Stdout::File ? mkstemp(fileName) : -1;
+  if (mode == Stdout::File && file < 0) return {};
   const pid_t pid = fork();
   if (pid < 0) return {};
   if (pid == 0) {
-    dup2(in[0], 0);
+    if (input) {
+      dup2(in[0], 0);
+    } else {
+      close(0);
+    }
     dup2(err[1], 2);
     switch (mode) {
       case Stdout::Capture: dup2(out[1], 1); break;
+      case Stdout::File: dup2(file, 1); break;
       case Stdout::DevFull: {
         const int full = open("/dev/full", O_WRONLY);
         dup2(full, 1);
@@ -116,14 +128,21 @@ inline Result Run(const std::vector<std::string>& argv, Stdout mode = Stdout::Ca
     close(noReader[1]);
   }
   signal(SIGPIPE, SIG_IGN);  // the program may be gone before it reads its input
-  if (!input.empty()) (void)!write(in[1], input.data(), input.size());
+  if (input && !input->empty()) (void)!write(in[1], input->data(), input->size());
   close(in[1]);
   Result r;
   r.out = ReadAll(out[0]);
   r.err = ReadAll(err[0]);
   close(out[0]);
   close(err[0]);
-  return Decode(WaitOrKill(pid), r);
+  r = Decode(WaitOrKill(pid), r);
+  if (file >= 0) {
+    lseek(file, 0, SEEK_SET);
+    r.out = ReadAll(file);
+    close(file);
+    unlink(fileName);
+  }
+  return r;
 }
 
 // The program on a pseudo-terminal in raw mode, so that its bytes arrive as it writes them.
