@@ -5,7 +5,6 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -47,7 +46,7 @@ const std::vector<Expected>& References() {
     const auto* chars = reinterpret_cast<const char*>(bytes.data());
     std::vector<Expected> t;
     for (uint32_t n = 0; n <= kMaxLength; ++n)
-      t.push_back({static_cast<uint32_t>(::crc32(0, bytes.data(), n)),
+      t.push_back({reference::Crc32Bitwise(bytes.data(), n),
                    reference::Crc32cBitwise(bytes.data(), n), absl::hash_internal::CityHash32(chars, n),
                    absl::hash_internal::CityHash64(chars, n)});
     return t;
