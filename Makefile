@@ -16,9 +16,11 @@ FUZZ_SECONDS      ?= 60
 TEST_FUZZ_SECONDS ?= 30
 # Debian's interpreter, which has python3-matplotlib (not one earlier on PATH).
 PYTHON := /usr/bin/python3
-# Five repetitions of every benchmark, medians and coefficients of variation: under two minutes.
+# Five repetitions of every benchmark in random order, so that a slow spell of a shared machine
+# spreads over many benchmarks instead of spoiling one; medians and coefficients of variation;
+# under two minutes.
 BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_min_time=0.005 \
-              --benchmark_report_aggregates_only=true
+              --benchmark_report_aggregates_only=true --benchmark_enable_random_interleaving=true
 
 .PHONY: run test test-release test-sanitize fuzz bench chart deps configure clean
 

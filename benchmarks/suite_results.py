@@ -8,6 +8,11 @@ import sys
 NAME = re.compile(r"^BM_(?P<routine>\w+?)(?P<latency>_latency)?(?P<random>/random)?"
                   r"(?:/off(?P<offset>\d+))?/(?P<size>\d+)$")
 
+# The suite's routines in the order of the report, then abseil's; runs in random order are shown
+# in this one.
+ROUTINES = ["pascal", "CRC32Calc", "crc32cfast", "isal_crc32", "zlib_crc32", "libdeflate_crc32",
+            "CityHash32", "CityHash64", "abseil_CityHash32", "abseil_CityHash64"]
+
 TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 
@@ -49,12 +54,9 @@ class Results:
         self.figures = {k: v for k, v in self.figures.items() if "ns" in v}
 
     def routines(self):
-        """In the order the suite ran them."""
-        seen = []
-        for key in self.figures:
-            if key[0] not in seen:
-                seen.append(key[0])
-        return seen
+        """Those with figures, in the order of ROUTINES; any others after them."""
+        present = {key[0] for key in self.figures}
+        return [r for r in ROUTINES if r in present] + sorted(present - set(ROUTINES))
 
     def series(self, routine, mode="throughput", content="zeros", offset=0):
         """[(size, figure)] in ascending size."""
