@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -56,20 +55,50 @@ inline ::testing::AssertionResult SplitLines(const std::string& text, std::vecto
   return ::testing::AssertionSuccess();
 }
 
+// A field right-aligned in Width: spaces, then Text without spaces. Text may be longer than
+// Width only if there are no spaces before it.
+inline bool RightAligned(const std::string& field, std::size_t width, std::string* text) {
+  const std::size_t start = field.find_first_not_of(' ');
+  if (start == std::string::npos) return false;
+  *text = field.substr(start);
+  if (text->find(' ') != std::string::npos) return false;
+  return field.size() == width || (field.size() > width && start == 0);
+}
+
+inline bool AllOf(const std::string& text, const char* characters) {
+  return !text.empty() && text.find_first_not_of(characters) == std::string::npos;
+}
+
 // A result line: label right-aligned in 15, two spaces, 0x and 8 upper-case digits, two spaces,
 // microseconds right-aligned in 8.
 inline ::testing::AssertionResult ParseRow(const std::string& line, const std::string& label, Row* row) {
-  static const std::regex pattern("( *)([^ ]+)  0x([0-9A-F]{8})  ( *)(-?[0-9]+)");
-  std::smatch m;
-  if (!std::regex_match(line, m, pattern)) return ::testing::AssertionFailure() << "not a result line: '" << line << "'";
-  if (m[2] != label) return ::testing::AssertionFailure() << "expected row " << label << ", got: '" << line << "'";
-  if (m[1].length() + m[2].length() != 15) return ::testing::AssertionFailure() << "label not in 15 columns: '" << line << "'";
-  if (m[4].length() + m[5].length() < 8 || (m[4].length() > 0 && m[4].length() + m[5].length() != 8))
-    return ::testing::AssertionFailure() << "time not in 8 columns: '" << line << "'";
-  row->label = m[2];
-  row->hash = static_cast<uint32_t>(std::stoul(m[3], nullptr, 16));
-  row->microseconds = std::stoll(m[5]);
+  auto fail = [&](const char* what) { return ::testing::AssertionFailure() << what << ": '" << line << "'"; };
+  constexpr std::size_t HashAt = 15 + 2, TimeAt = HashAt + 10 + 2;
+  if (line.size() < TimeAt + 8 || line.compare(15, 2, "  ") != 0 || line.compare(HashAt, 2, "0x") != 0 ||
+      line.compare(HashAt + 10, 2, "  ") != 0)
+    return fail("not a result line");
+  std::string name, time;
+  if (!RightAligned(line.substr(0, 15), 15, &name)) return fail("label not in 15 columns");
+  if (name != label) return fail(("expected row " + label).c_str());
+  const std::string hex = line.substr(HashAt + 2, 8);
+  if (!AllOf(hex, "0123456789ABCDEF")) return fail("hash not 8 upper-case hex digits");
+  if (!RightAligned(line.substr(TimeAt), 8, &time) || !AllOf(time[0] == '-' ? time.substr(1) : time, "0123456789"))
+    return fail("time not in 8 columns");
+  row->label = name;
+  row->hash = static_cast<uint32_t>(std::stoul(hex, nullptr, 16));
+  row->microseconds = std::stoll(time);
   return ::testing::AssertionSuccess();
+}
+
+// "Data size = N bytes", N without leading zeros; 0 when Line is not a header.
+inline uint32_t HeaderSize(const std::string& line) {
+  const std::string before = "Data size = ", after = " bytes";
+  if (line.size() <= before.size() + after.size() || line.compare(0, before.size(), before) != 0 ||
+      line.compare(line.size() - after.size(), after.size(), after) != 0)
+    return 0;
+  const std::string digits = line.substr(before.size(), line.size() - before.size() - after.size());
+  if (!AllOf(digits, "0123456789") || digits[0] == '0' || digits.size() > 9) return 0;
+  return static_cast<uint32_t>(std::stoul(digits));
 }
 
 // Reads complete passes (header, empty line, the groups with empty lines between them,
@@ -77,13 +106,11 @@ inline ::testing::AssertionResult ParseRow(const std::string& line, const std::s
 inline ::testing::AssertionResult Parse(const std::string& text, Report* out) {
   std::vector<std::string> lines;
   if (auto split = SplitLines(text, &lines); !split) return split;
-  static const std::regex header("Data size = ([1-9][0-9]*) bytes");
   std::size_t i = 0;
-  std::smatch m;
-  while (i < lines.size() && std::regex_match(lines[i], m, header)) {
+  while (i < lines.size() && HeaderSize(lines[i]) != 0) {
     const std::size_t passStart = i;
     Pass pass;
-    pass.size = static_cast<uint32_t>(std::stoul(m[1]));
+    pass.size = HeaderSize(lines[i]);
     std::vector<std::string> expected = {""};
     std::size_t at = i + 1;
     bool complete = true;
