@@ -72,7 +72,7 @@ TEST_P(BadOutputMatrix, ExitCodeAndWhatReachesEachDescriptor) {
   const auto& [out, in] = GetParam();
   // Arguments are ignored in every setting.
   const process::Result r = process::Run({Binary, "ignored", "--arguments"}, out.mode, in.text);
-  ASSERT_TRUE(r.exited) << "killed by signal " << r.signal;
+  ASSERT_TRUE(r.exited) << "killed by signal " << r.signal << " " << r.err;
   if (*out.err) {
     // The first write that fails ends the run, whatever the input.
     EXPECT_EQ(r.exitCode, 1);
@@ -86,6 +86,16 @@ TEST_P(BadOutputMatrix, ExitCodeAndWhatReachesEachDescriptor) {
     ExpectCompleteReport(r.out);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
+  }
+}
+
+// The harness itself: a closed input must stay closed whatever the output needs to open.
+TEST(Harness, AClosedInputIsClosedWithEveryOutput) {
+  for (const OutputSetting& out : Outputs) {
+    const process::Result r =
+        process::Run({"/bin/sh", "-c", "if [ -e /proc/self/fd/0 ]; then echo open >&2; else echo closed >&2; fi"},
+                     out.mode, std::nullopt);
+    EXPECT_EQ(r.err, "closed\n") << out.name;
   }
 }
 

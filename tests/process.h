@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,22 +89,25 @@ enum class Stdout { Capture, File, DevFull, Closed, PipeWithoutReader };
 // added to the environment.
 inline Result Run(const std::vector<std::string>& argv, Stdout mode = Stdout::Capture,
                   const std::optional<std::string>& input = "", const std::vector<std::string>& env = {}) {
+  // A failure of the test's own set-up: not exited, and err says why.
+  auto failed = [](const char* call) {
+    Result r;
+    r.err = std::string("process::Run: ") + call + " failed: " + std::strerror(errno);
+    return r;
+  };
   int in[2], out[2], err[2];
-  if (pipe(in) || pipe(out) || pipe(err)) return {};
+  if (pipe(in) || pipe(out) || pipe(err)) return failed("pipe");
   int noReader[2] = {-1, -1};
-  if (mode == Stdout::PipeWithoutReader && pipe(noReader)) return {};
+  if (mode == Stdout::PipeWithoutReader && pipe(noReader)) return failed("pipe");
   char fileName[] = "/tmp/hashbench-stdout-XXXXXX";
   const int file = mode == Stdout::File ? mkstemp(fileName) : -1;
-  if (mode == Stdout::File && file < 0) return {};
+  if (mode == Stdout::File && file < 0) return failed("mkstemp");
   const pid_t pid = fork();
-  if (pid < 0) return {};
+  if (pid < 0) return failed("fork");
   if (pid == 0) {
-    if (input) {
-      dup2(in[0], 0);
-    } else {
-      close(0);
-    }
     dup2(err[1], 2);
+    // Standard output before standard input: opening /dev/full must not take descriptor 0 when
+    // the input is to be closed.
     switch (mode) {
       case Stdout::Capture: dup2(out[1], 1); break;
       case Stdout::File: dup2(file, 1); break;
@@ -116,6 +121,11 @@ inline Result Run(const std::vector<std::string>& argv, Stdout mode = Stdout::Ca
         close(noReader[0]);
         dup2(noReader[1], 1);
         break;
+    }
+    if (input) {
+      dup2(in[0], 0);
+    } else {
+      close(0);
     }
     for (int fd = 3; fd < 256; ++fd) close(fd);
     Exec(argv, env);
