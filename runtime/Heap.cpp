@@ -1,12 +1,26 @@
 #include "runtime/Heap.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "runtime/Exceptions.h"
 
 namespace {
 
-Allocator allocator = {std::calloc, std::free};
+// calloc leaves memory fresh from the system untouched, and reading an untouched page maps the
+// kernel's single shared zero page: a 50 KB buffer would then be one 4 KB page in the cache, and
+// the fast routines would be timed from L1 alone. Writing the zeros gives every page of the
+// block memory of its own, as data in real use has.
+void* ZeroFilled(std::size_t Count, std::size_t Size) {
+  void* block = std::calloc(Count, Size);
+  if (block == nullptr) return nullptr;
+  // The compiler must not drop the memset as redundant after calloc.
+  asm volatile("" : : "r"(block) : "memory");
+  std::memset(block, 0, Count * Size);  // no overflow: calloc checked Count * Size
+  return block;
+}
+
+Allocator allocator = {ZeroFilled, std::free};
 
 }  // namespace
 

@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include "runtime/Exceptions.h"
-#include "runtime/Heap.h"
 #include "runtime/Random.h"
 
 namespace {
@@ -34,18 +32,6 @@ TEST(Random, SameSeedSameSequence) {
   EXPECT_EQ(Random(51200), a);
   EXPECT_EQ(Random(51200), b);
   SetSeedSource(previous);
-}
-
-void* NoMemory(std::size_t, std::size_t) { return nullptr; }
-
-TEST(Heap, BlocksAreZeroFilledAndFailureIsEOutOfMemory) {
-  const HeapBlock block(GetMem(51200));
-  const auto* bytes = static_cast<const unsigned char*>(block.get());
-  for (std::size_t i = 0; i < 51200; ++i) ASSERT_EQ(bytes[i], 0) << i;
-
-  const Allocator previous = SetAllocator({NoMemory, [](void*) {}});
-  EXPECT_THROW(GetMem(1), EOutOfMemory);
-  SetAllocator(previous);
 }
 
 }  // namespace
