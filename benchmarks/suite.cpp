@@ -2,13 +2,15 @@
 
 #include <map>
 #include <random>
+#include <set>
 #include <tuple>
 
 namespace suite {
 
 namespace {
 
-int failures = 0;
+// Each benchmark runs several times (iteration-count probes, repetitions): count it once.
+std::set<std::string> failed;
 
 // What identifies a case's bytes: everything but its mode.
 using BytesKey = std::tuple<Content, uint32_t, uint32_t>;
@@ -72,7 +74,7 @@ uint64_t Expected(Reference reference, const Case& c) {
   return cache[key] = reference(Bytes(c), c.size);
 }
 
-int Failures() { return failures; }
-void CountFailure() { ++failures; }
+int Failures() { return static_cast<int>(failed.size()); }
+void CountFailure(const std::string& benchmark) { failed.insert(benchmark); }
 
 }  // namespace suite

@@ -52,10 +52,11 @@ uint64_t Expected(Reference reference, const Case& c);
 
 // How many benchmarks found their routine wrong; the executable fails when this is not 0.
 int Failures();
-void CountFailure();
+void CountFailure(const std::string& benchmark);
 
 template <class Compute>
-void Run(benchmark::State& state, const Case& c, Reference reference, Compute compute) {
+void Run(benchmark::State& state, const std::string& name, const Case& c, Reference reference,
+         Compute compute) {
   const uint8_t* const bytes = Bytes(c);
   const uint32_t len = c.size;
 
@@ -63,7 +64,7 @@ void Run(benchmark::State& state, const Case& c, Reference reference, Compute co
   const uint64_t got = compute(bytes, len);
   const uint64_t want = Expected(reference, c);
   if (got != want) {
-    CountFailure();
+    CountFailure(name + "/" + std::to_string(len));
     const std::string message = "wrong result " + std::to_string(got) + ", expected " + std::to_string(want);
     state.SkipWithError(message.c_str());
     return;
@@ -96,9 +97,10 @@ void Run(benchmark::State& state, const Case& c, Reference reference, Compute co
 template <class Compute>
 void Register(const std::string& routine, Reference reference, Compute compute) {
   for (const Case& c : Cases()) {
-    benchmark::RegisterBenchmark(Name(routine, c).c_str(),
-                                 [c, reference, compute](benchmark::State& state) {
-                                   Run(state, c, reference, compute);
+    const std::string name = Name(routine, c);
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [name, c, reference, compute](benchmark::State& state) {
+                                   Run(state, name, c, reference, compute);
                                  })
         ->Arg(c.size);
   }

@@ -2,6 +2,7 @@
 
 import json
 import re
+import statistics
 import sys
 
 # BM_<routine>[_latency][/random][/off<N>]/<size>, as the suite names its benchmarks.
@@ -33,10 +34,16 @@ def parse_name(run_name):
 
 
 class Results:
+    """Figures by Key: "ns", the median time per call; "gbps", the median GB/s; "cv", the
+    coefficient of variation; "best", the fastest repetition's time per call, where the JSON has
+    the repetitions themselves. Without a median aggregate (a single run), the median is that of
+    the runs present."""
+
     def __init__(self, document):
         self.context = document.get("context", {})
         self.errors = []    # (name, message)
-        self.figures = {}   # Key -> {"ns": median time per call, "gbps": median GB/s, "cv": ...}
+        self.figures = {}
+        runs = {}           # Key -> [(ns, gbps)] of the repetitions
         for b in document.get("benchmarks", []):
             if b.get("error_occurred"):
                 self.errors.append((b["name"], b.get("error_message", "")))
@@ -44,13 +51,21 @@ class Results:
             key = parse_name(b.get("run_name", b["name"]))
             if key is None:
                 continue
+            ns = b["real_time"] * TO_NS[b.get("time_unit", "ns")]
+            gbps = b.get("bytes_per_second", 0.0) / 1e9
             entry = self.figures.setdefault(key, {})
-            aggregate = b.get("aggregate_name", "median" if b.get("run_type") == "iteration" else None)
-            if aggregate == "median":
-                entry["ns"] = b["real_time"] * TO_NS[b.get("time_unit", "ns")]
-                entry["gbps"] = b.get("bytes_per_second", 0.0) / 1e9
-            elif aggregate == "cv":
+            if b.get("run_type") == "iteration":
+                runs.setdefault(key, []).append((ns, gbps))
+            elif b.get("aggregate_name") == "median":
+                entry["ns"], entry["gbps"] = ns, gbps
+            elif b.get("aggregate_name") == "cv":
                 entry["cv"] = b["real_time"]
+        for key, samples in runs.items():
+            entry = self.figures[key]
+            entry["best"] = min(ns for ns, _ in samples)
+            if "ns" not in entry:
+                entry["ns"] = statistics.median(ns for ns, _ in samples)
+                entry["gbps"] = statistics.median(gbps for _, gbps in samples)
         self.figures = {k: v for k, v in self.figures.items() if "ns" in v}
 
     def routines(self):

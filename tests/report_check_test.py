@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The report check against stand-ins for the suite and the program, whose figures the test
-chooses: an honest report passes, one that skips work or times the wrong routine fails, and so
-does a check that has nothing to compare or figures it cannot trust."""
+chooses: an honest report passes, also when noise slowed some of it, one that skips work or
+times the wrong routine fails, and so does a check that has nothing to compare or figures it
+cannot trust."""
 
 import json
 import os
@@ -31,21 +32,27 @@ def suite_json(error=False):
                 benchmarks.append({"name": name, "run_name": name, "run_type": "iteration",
                                    "error_occurred": True, "error_message": "wrong result"})
                 continue
-            for aggregate, value in (("median", ns * size), ("cv", 0.01)):
+            # Five repetitions, the fastest at the figure NS_PER_BYTE gives, then the aggregates.
+            for slowdown in (1.3, 1.0, 1.8, 1.1, 1.2):
+                benchmarks.append({"name": name, "run_name": name, "run_type": "iteration",
+                                   "real_time": ns * size * slowdown, "time_unit": "ns",
+                                   "bytes_per_second": 1e9 / (ns * slowdown)})
+            for aggregate, value in (("median", ns * size * 1.2), ("cv", 0.2)):
                 benchmarks.append({"name": f"{name}_{aggregate}", "run_name": name,
                                    "run_type": "aggregate", "aggregate_name": aggregate,
                                    "real_time": value, "time_unit": "ns",
-                                   "bytes_per_second": 1e9 / ns})
+                                   "bytes_per_second": 1e9 / (ns * 1.2)})
     return {"context": {"host_name": "test"}, "benchmarks": benchmarks}
 
 
 def report(sizes, factor):
-    """A complete report whose microseconds for 1000 calls are Factor(routine) times the suite's."""
+    """A complete report whose microseconds for 1000 calls in pass P are Factor(routine, P) times
+    the suite's best."""
     lines = []
-    for size in sizes:
+    for p, size in enumerate(sizes):
         lines += [f"Data size = {size} bytes", ""]
         for routine, label in LABELS.items():
-            us = round(NS_PER_BYTE[routine] * size * factor(routine))
+            us = round(NS_PER_BYTE[routine] * size * factor(routine, p))
             lines.append(f"{label:>15}  0x00000000  {us:8d}")
         lines += ["-" * 47, ""]
     lines += ["", "Press Enter to exit..."]
@@ -67,7 +74,7 @@ def stand_in(directory, name, stdout, exit_code=0):
 
 
 class ReportCheck(unittest.TestCase):
-    def check(self, sizes=(20000, 40000, 51200), factor=lambda routine: 1.0, suite_error=False,
+    def check(self, sizes=(20000, 40000, 51200), factor=lambda routine, p: 1.0, suite_error=False,
               program_exit=0):
         with tempfile.TemporaryDirectory() as directory:
             suite = stand_in(directory, "suite", json.dumps(suite_json(suite_error)))
@@ -79,12 +86,14 @@ class ReportCheck(unittest.TestCase):
     def test_cases(self):
         cases = [
             # (what, arguments, exit code, text in the output)
-            ("honest, within the noise", {"factor": lambda r: 1.3 if r == "zlib_crc32" else 0.8}, 0,
+            ("honest", {}, 0, "every row agrees"),
+            ("honest, two passes slowed by a noisy spell", {"factor": lambda r, p: 1.9 if p < 2 else 1.1}, 0,
              "every row agrees"),
-            ("skips the work", {"factor": lambda r: 0.001}, 1, "DISAGREES"),
-            ("times one call instead of 1000", {"factor": lambda r: 0.001 if r == "CityHash64" else 1.0}, 1,
+            ("skips the work", {"factor": lambda r, p: 0.001}, 1, "DISAGREES"),
+            ("does 600 of its 1000 calls", {"factor": lambda r, p: 0.6}, 1, "DISAGREES"),
+            ("skips the work in one pass", {"factor": lambda r, p: 0.001 if (r, p) == ("CityHash64", 2) else 1.0}, 1,
              "CityHash64    0.00  DISAGREES"),
-            ("times the wrong routine", {"factor": lambda r: NS_PER_BYTE["pascal"] / NS_PER_BYTE[r]
+            ("times the wrong routine", {"factor": lambda r, p: NS_PER_BYTE["pascal"] / NS_PER_BYTE[r]
                                          if r == "crc32cfast" else 1.0}, 1, "crc32cfast    5.60  DISAGREES"),
             ("no pass of 16 KB or more", {"sizes": (100, 16383)}, 1, "nothing to compare"),
             ("the suite found a wrong routine", {"suite_error": True}, 1, "cannot be trusted"),
