@@ -21,6 +21,10 @@ PYTHON := /usr/bin/python3
 # under two minutes.
 BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_min_time=0.005 \
               --benchmark_report_aggregates_only=true --benchmark_enable_random_interleaving=true
+# A regular expression of the benchmarks to run (all when empty), and a processor to pin the
+# suite and the report check to (none when empty).
+BENCH_FILTER ?=
+BENCH_CPU    ?=
 
 .PHONY: run test test-release test-sanitize fuzz bench chart deps configure clean
 
@@ -53,9 +57,11 @@ fuzz: deps
 # agree with the suite's figures.
 bench: configure
 	cmake --build $(BUILD) -j$(JOBS) --target hashbench hashbench_benchmarks
-	./$(BUILD)/benchmarks/hashbench_benchmarks $(BENCH_ARGS) \
+	$(if $(BENCH_CPU),taskset -c $(BENCH_CPU)) ./$(BUILD)/benchmarks/hashbench_benchmarks $(BENCH_ARGS) \
+	  $(if $(BENCH_FILTER),--benchmark_filter='$(BENCH_FILTER)') \
 	  --benchmark_out=$(BUILD)/bench.json --benchmark_out_format=json
-	$(PYTHON) benchmarks/report_check.py ./$(BUILD)/benchmarks/hashbench_benchmarks ./$(BUILD)/hashbench
+	$(PYTHON) benchmarks/report_check.py $(if $(BENCH_CPU),--cpu $(BENCH_CPU)) \
+	  ./$(BUILD)/benchmarks/hashbench_benchmarks ./$(BUILD)/hashbench
 
 # build/throughput.png from build/bench.json (running the suite first if there is none).
 chart: deps
