@@ -14,25 +14,22 @@ inline uint32_t Crc32OfZeros(uint32_t n) {
   return static_cast<uint32_t>(crc32(0, zeros.data(), n));
 }
 
-// CRC-32 (zlib's) one bit at a time, for checking zlib itself too.
-inline uint32_t Crc32Bitwise(const uint8_t* data, std::size_t n) {
+// A reflected CRC one bit at a time, started at and finished with all ones: nothing shared with
+// the table-driven code under test.
+inline uint32_t ReflectedCrcBitwise(uint32_t polynomial, const uint8_t* data, std::size_t n) {
   uint32_t crc = 0xFFFFFFFF;
   for (std::size_t i = 0; i < n; ++i) {
     crc ^= data[i];
-    for (int k = 0; k < 8; ++k) crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+    for (int k = 0; k < 8; ++k) crc = (crc & 1) ? (crc >> 1) ^ polynomial : crc >> 1;
   }
   return ~crc;
 }
 
-// CRC-32C one bit at a time: nothing shared with the table-driven code under test.
-inline uint32_t Crc32cBitwise(const uint8_t* data, std::size_t n) {
-  uint32_t crc = 0xFFFFFFFF;
-  for (std::size_t i = 0; i < n; ++i) {
-    crc ^= data[i];
-    for (int k = 0; k < 8; ++k) crc = (crc & 1) ? (crc >> 1) ^ 0x82F63B78u : crc >> 1;
-  }
-  return ~crc;
-}
+// CRC-32 as zlib computes it, for checking zlib itself too.
+inline uint32_t Crc32Bitwise(const uint8_t* data, std::size_t n) { return ReflectedCrcBitwise(0xEDB88320u, data, n); }
+
+// CRC-32C (Castagnoli).
+inline uint32_t Crc32cBitwise(const uint8_t* data, std::size_t n) { return ReflectedCrcBitwise(0x82F63B78u, data, n); }
 
 inline uint32_t Crc32cOfZeros(uint32_t n) {
   const std::vector<uint8_t> zeros(n, 0);
