@@ -24,6 +24,7 @@
 #include "runtime/Console.h"
 #include "runtime/Heap.h"
 #include "tests/reference.h"
+#include "tests/result_line.h"
 
 namespace {
 
@@ -259,18 +260,12 @@ struct PassSeams {
   }
 };
 
-// The label and hash of every result line, in report order.
-struct Row {
-  std::string label;
-  uint32_t hash;
-};
-std::vector<Row> ResultRows(const std::string& text) {
-  std::vector<Row> rows;
+// Every result line, in report order.
+std::vector<report::Row> ResultRows(const std::string& text) {
+  std::vector<report::Row> rows;
   for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
-    const std::string line = text.substr(at, end - at);
-    if (line.size() != 37 || line.compare(15, 4, "  0x") != 0) continue;
-    rows.push_back({line.substr(line.find_first_not_of(' '), 15 - line.find_first_not_of(' ')),
-                    static_cast<uint32_t>(std::strtoul(line.substr(19, 8).c_str(), nullptr, 16))});
+    report::Row row;
+    if (report::ParseResultLine(text.substr(at, end - at), &row) == nullptr) rows.push_back(row);
   }
   return rows;
 }
@@ -297,7 +292,7 @@ TEST_P(GuardPageTest, RunPassRows) {
       RunPass(length);
       Output.Flush();
       ASSERT_TRUE(handOut.released) << "length " << length << ", alignment " << alignment;
-      const std::vector<Row> got = ResultRows(captured);
+      const std::vector<report::Row> got = ResultRows(captured);
       ASSERT_EQ(got.size(), count) << captured;
       for (std::size_t r = 0; r < count; ++r) {
         ASSERT_EQ(got[r].label, rows[r].label);

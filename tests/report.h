@@ -7,13 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace report {
+#include "tests/result_line.h"
 
-struct Row {
-  std::string label;
-  uint32_t hash = 0;
-  int64_t microseconds = 0;
-};
+namespace report {
 
 struct Pass {
   uint32_t size = 0;
@@ -55,38 +51,10 @@ inline ::testing::AssertionResult SplitLines(const std::string& text, std::vecto
   return ::testing::AssertionSuccess();
 }
 
-// A field right-aligned in Width: spaces, then Text without spaces. Text may be longer than
-// Width only if there are no spaces before it.
-inline bool RightAligned(const std::string& field, std::size_t width, std::string* text) {
-  const std::size_t start = field.find_first_not_of(' ');
-  if (start == std::string::npos) return false;
-  *text = field.substr(start);
-  if (text->find(' ') != std::string::npos) return false;
-  return field.size() == width || (field.size() > width && start == 0);
-}
-
-inline bool AllOf(const std::string& text, const char* characters) {
-  return !text.empty() && text.find_first_not_of(characters) == std::string::npos;
-}
-
-// A result line: label right-aligned in 15, two spaces, 0x and 8 upper-case digits, two spaces,
-// microseconds right-aligned in 8.
+// A result line of the row Label.
 inline ::testing::AssertionResult ParseRow(const std::string& line, const std::string& label, Row* row) {
-  auto fail = [&](const char* what) { return ::testing::AssertionFailure() << what << ": '" << line << "'"; };
-  constexpr std::size_t HashAt = 15 + 2, TimeAt = HashAt + 10 + 2;
-  if (line.size() < TimeAt + 8 || line.compare(15, 2, "  ") != 0 || line.compare(HashAt, 2, "0x") != 0 ||
-      line.compare(HashAt + 10, 2, "  ") != 0)
-    return fail("not a result line");
-  std::string name, time;
-  if (!RightAligned(line.substr(0, 15), 15, &name)) return fail("label not in 15 columns");
-  if (name != label) return fail(("expected row " + label).c_str());
-  const std::string hex = line.substr(HashAt + 2, 8);
-  if (!AllOf(hex, "0123456789ABCDEF")) return fail("hash not 8 upper-case hex digits");
-  if (!RightAligned(line.substr(TimeAt), 8, &time) || !AllOf(time[0] == '-' ? time.substr(1) : time, "0123456789"))
-    return fail("time not in 8 columns");
-  row->label = name;
-  row->hash = static_cast<uint32_t>(std::stoul(hex, nullptr, 16));
-  row->microseconds = std::stoll(time);
+  if (const char* wrong = ParseResultLine(line, row)) return ::testing::AssertionFailure() << wrong << ": '" << line << "'";
+  if (row->label != label) return ::testing::AssertionFailure() << "expected row " << label << ", got: '" << line << "'";
   return ::testing::AssertionSuccess();
 }
 

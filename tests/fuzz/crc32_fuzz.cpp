@@ -19,6 +19,7 @@
 #include "runtime/Heap.h"
 #include "tests/fuzz/input.h"
 #include "tests/reference.h"
+#include "tests/result_line.h"
 
 namespace {
 
@@ -45,11 +46,11 @@ void PassRelease(void* block) {
   released = true;
 }
 
-std::string report;
+std::string captured;
 
 int CaptureWrite(int fd, const char* data, std::size_t size) {
   if (fd != 1) Die("console", "write to descriptor " + std::to_string(fd) + ": " + std::string(data, size));
-  report.append(data, size);
+  captured.append(data, size);
   return 0;
 }
 int NoInput(int, char*, std::size_t, std::size_t* got) {
@@ -58,27 +59,6 @@ int NoInput(int, char*, std::size_t, std::size_t* got) {
 }
 bool NotTerminal(int) { return false; }
 
-// "<label right-aligned in 15>  0x<8 upper-case hex>  <microseconds right-aligned in 8>"
-bool ParseRow(const std::string& line, std::string* label, uint32_t* hash) {
-  if (line.size() < 37) return false;
-  const std::size_t start = line.find_first_not_of(' ');
-  if (start >= 15) return false;
-  *label = line.substr(start, 15 - start);
-  if (label->find(' ') != std::string::npos || line.compare(15, 4, "  0x") != 0) return false;
-  *hash = 0;
-  for (std::size_t i = 19; i < 27; ++i) {
-    const char c = line[i];
-    if (c >= '0' && c <= '9') *hash = *hash << 4 | static_cast<uint32_t>(c - '0');
-    else if (c >= 'A' && c <= 'F') *hash = *hash << 4 | static_cast<uint32_t>(c - 'A' + 10);
-    else return false;
-  }
-  if (line.compare(27, 2, "  ") != 0) return false;
-  const std::string time = line.substr(29);
-  const std::size_t digits = time.find_first_not_of(' ');
-  if (digits == std::string::npos || (digits > 0 && time.size() != 8)) return false;
-  return time.find_first_not_of("0123456789", digits) == std::string::npos;
-}
-
 struct Expected {
   const char* label;  // nullptr: an empty line
   uint32_t hash;
@@ -86,26 +66,25 @@ struct Expected {
 
 void CheckReport(const fuzz::Input& in, const std::vector<Expected>& rows) {
   std::vector<std::string> lines;
-  for (std::size_t start = 0; start < report.size();) {
-    const std::size_t end = report.find("\r\n", start);
-    if (end == std::string::npos) Die("report", "unterminated last line: " + report.substr(start));
-    lines.push_back(report.substr(start, end - start));
+  for (std::size_t start = 0; start < captured.size();) {
+    const std::size_t end = captured.find("\r\n", start);
+    if (end == std::string::npos) Die("report", "unterminated last line: " + captured.substr(start));
+    lines.push_back(captured.substr(start, end - start));
     start = end + 2;
   }
   const std::string header = "Data size = " + std::to_string(in.size) + " bytes";
   if (lines.size() != rows.size() + 2 || lines[0] != header || !lines[1].empty())
-    Die("report", "not one pass of " + std::to_string(in.size) + " bytes:\n" + report);
+    Die("report", "not one pass of " + std::to_string(in.size) + " bytes:\n" + captured);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const std::string& line = lines[i + 2];
     if (rows[i].label == nullptr) {
       if (!line.empty()) Die("report", "expected an empty line, got '" + line + "'");
       continue;
     }
-    std::string label;
-    uint32_t hash = 0;
-    if (!ParseRow(line, &label, &hash) || label != rows[i].label)
+    report::Row row;
+    if (report::ParseResultLine(line, &row) != nullptr || row.label != rows[i].label)
       Die("report", std::string("expected row ") + rows[i].label + ", got '" + line + "'");
-    fuzz::Check(rows[i].label, in, hash, rows[i].hash);
+    fuzz::Check(rows[i].label, in, row.hash, rows[i].hash);
   }
 }
 
@@ -134,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t n) {
 
   passBlock = &buffer;
   handedOut = released = false;
-  report.clear();
+  captured.clear();
   try {
     RunPass(len);
     Output.Flush();
