@@ -65,8 +65,9 @@ inline uint32_t HeaderSize(const std::string& line) {
       line.compare(line.size() - after.size(), after.size(), after) != 0)
     return 0;
   const std::string digits = line.substr(before.size(), line.size() - before.size() - after.size());
-  if (!AllOf(digits, "0123456789") || digits[0] == '0' || digits.size() > 9) return 0;
-  return static_cast<uint32_t>(std::stoul(digits));
+  uint64_t size = 0;
+  if (digits.size() > 9 || !Number(digits, 10, &size) || digits[0] == '0') return 0;
+  return static_cast<uint32_t>(size);
 }
 
 // Reads complete passes (header, empty line, the groups with empty lines between them,
