@@ -3,11 +3,13 @@
 
 #include <cstdio>
 
+#include "benchmarks/context.h"
 #include "benchmarks/suite.h"
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  suite::AddMachineContext();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (suite::Failures() != 0) {
