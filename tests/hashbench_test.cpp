@@ -2,7 +2,6 @@
 // where a test needs it.
 #include <fcntl.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <gtest/gtest.h>
 
