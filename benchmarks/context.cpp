@@ -73,7 +73,10 @@ std::string Dotted(int major, int minor, int patch) {
 
 }  // namespace
 
-void AddMachineContext() {
+void AddMachineContext(int argc, char** argv) {
+  std::string arguments;
+  for (int i = 1; i < argc; ++i) arguments += (i > 1 ? " " : "") + std::string(argv[i]);
+  benchmark::AddCustomContext("suite_arguments", arguments.empty() ? "none" : arguments);
   benchmark::AddCustomContext("cpu_model", CpuModel());
   benchmark::AddCustomContext("pinned_cpu", PinnedCpu());
   benchmark::AddCustomContext("compiler", HASHBENCH_COMPILER);

@@ -5,10 +5,11 @@
 namespace suite {
 
 // Adds the keys below to the context of every report (console and --benchmark_out):
-// cpu_model, compiler, build_type, build_flags, hashbench_version, hashbench_sizes (the sizes
-// measured, comma-separated), zlib_version,
+// suite_arguments (the command line's arguments), cpu_model, compiler, build_type, build_flags,
+// hashbench_version, hashbench_sizes (the sizes measured, comma-separated), zlib_version,
 // libdeflate_version, isal_version, abseil_version (each library's version and the file it was
 // loaded from), pinned_cpu (the one processor the process may run on, or "none").
-void AddMachineContext();
+// Call it before benchmark::Initialize, which takes its own arguments out of argv.
+void AddMachineContext(int argc, char** argv);
 
 }  // namespace suite

@@ -15,9 +15,9 @@ int main(int argc, char** argv) {
   }
   // Every record carries the rows it was measured with.
   benchmark::AddCustomContext("hashbench_rows", suite::RowsJson());
+  suite::AddMachineContext(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  suite::AddMachineContext();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (suite::Failures() != 0) {
