@@ -58,12 +58,18 @@ def draw(results, path, png):
         absolute, relative = panels[0][column], panels[1][column]
         rows = [r for r in results.rows if r["routine"] in routines and suite_results.is_crc(r) == crcs]
         series = {r["routine"]: results.series(r["routine"]) for r in rows}
+        series = {routine: points for routine, points in series.items() if points}
+        absolute.set_title(heading, fontsize=13)
+        if not series:  # a partial record
+            for panel in (absolute, relative):
+                panel.text(0.5, 0.5, "no figures in this record", ha="center", transform=panel.transAxes)
+            continue
         fastest = {}  # size -> the fastest median of the panel
         for points in series.values():
             for size, f in points:
                 fastest[size] = max(fastest.get(size, 0), f["gbps"])
         for row in rows:
-            points = series[row["routine"]]
+            points = series.get(row["routine"])
             if not points:
                 continue
             sizes = [s for s, _ in points]
@@ -75,7 +81,6 @@ def draw(results, path, png):
                     panel.fill_between(sizes, [f["q1"] / scale(s) for s, f in points],
                                        [f["q3"] / scale(s) for s, f in points],
                                        color=style["color"], alpha=0.12 * style["alpha"], linewidth=0)
-        absolute.set_title(heading, fontsize=13)
         absolute.set_yscale("log")
         absolute.yaxis.set_major_locator(FixedLocator(GB_TICKS))
         absolute.yaxis.set_major_formatter(FuncFormatter(number_label))
