@@ -21,7 +21,7 @@ LARGEST = 51200  # the report's largest buffer
 GB_TICKS = [0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, 100, 200]
 STYLE = {"ours": dict(linestyle="-", linewidth=1.9, alpha=1.0),
          "library": dict(linestyle="--", linewidth=1.7, alpha=1.0),
-         "peer": dict(linestyle="-", linewidth=1.2, alpha=0.45)}
+         "peer": dict(linestyle="-", linewidth=1.3, alpha=0.55)}
 
 
 def size_label(size, _=None):
@@ -39,8 +39,18 @@ def describe(path, results):
     return (f"{path}: {c.get('date', '?')[:16]}, {c.get('cpu_model', 'unknown processor')} "
             f"({c.get('num_cpus', '?')} CPUs), "
             f"{'pinned to processor ' + pinned if pinned != 'none' else 'not pinned'}; "
-            f"{c.get('compiler', '?')} {c.get('build_flags', '')}; "
-            f"{results.repetitions} repetitions of {c.get('suite_arguments', 'the default settings')}")
+            f"{c.get('compiler', '?')} {c.get('build_flags', '')};\n"
+            f"suite settings: {settings(c.get('suite_arguments', ''), results.repetitions)}")
+
+
+def settings(arguments, repetitions):
+    """The suite's arguments that shape its figures, without Google Benchmark's prefix."""
+    kept = [a.removeprefix("--benchmark_") for a in arguments.split()
+            if a.startswith("--benchmark_")
+            and not a.startswith(("--benchmark_out", "--benchmark_display", "--benchmark_format"))]
+    if not any(a.startswith("repetitions=") for a in kept):
+        kept.insert(0, f"repetitions={repetitions}")
+    return " ".join(kept)
 
 
 def draw(results, path, png):
@@ -73,7 +83,7 @@ def draw(results, path, png):
             if not points:
                 continue
             sizes = [s for s, _ in points]
-            style = dict(STYLE[row["kind"]], color=colours(routines.index(row["routine"]) % 10))
+            style = dict(STYLE[row["kind"]], color=colours(rows.index(row) % 10))
             for panel, scale in ((absolute, lambda s: 1), (relative, lambda s: fastest[s])):
                 panel.plot(sizes, [f["gbps"] / scale(s) for s, f in points], marker="o", markersize=3,
                            label=suite_results.title(row), **style)
@@ -107,11 +117,11 @@ def draw(results, path, png):
     panels[1][0].set_ylabel("relative to the fastest of the panel")
     figure.suptitle("Which routine is fastest at which size: independent calls over zero bytes at "
                     "an aligned start, as the report makes them", fontsize=14)
-    figure.text(0.5, 0.045, "solid: ours   dashed: a library   faint: the peer (abseil's CityHash, "
+    figure.text(0.5, 0.05, "solid: ours   dashed: a library   faint: the peer (abseil's CityHash, "
                 "the reference for ours)   band: the middle half of the repetitions",
                 ha="center", fontsize=10.5)
-    figure.text(0.5, 0.018, describe(path, results), ha="center", fontsize=9, color="dimgrey")
-    figure.tight_layout(rect=(0, 0.06, 1, 0.96))
+    figure.text(0.5, 0.01, describe(path, results), ha="center", fontsize=9, color="dimgrey")
+    figure.tight_layout(rect=(0, 0.07, 1, 0.96))
     figure.savefig(png, dpi=100)
 
 
@@ -122,7 +132,7 @@ def main():
     parser.add_argument("png")
     args = parser.parse_args()
     results = suite_results.load(args.bench_json)
-    print(f"chart: drawing {describe(args.bench_json, results)}")
+    print(f"chart: drawing {describe(args.bench_json, results)}".replace("\n", " "))
     if not results.rows:
         sys.exit(f"chart: {args.bench_json} does not say which rows it measured; "
                  "record it again with `make bench`")
