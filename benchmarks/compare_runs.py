@@ -14,9 +14,13 @@ change of their median, largest first.
 import argparse
 import json
 import os
+import statistics
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import suite_results  # noqa: E402
 
 COMPARE = "/usr/share/benchmark/compare.py"
 # The context keys that make two records measure different things.
@@ -24,7 +28,7 @@ CONTEXT = ["host_name", "cpu_model", "num_cpus", "mhz_per_cpu", "pinned_cpu", "c
            "build_type", "build_flags", "hashbench_version", "zlib_version", "libdeflate_version",
            "isal_version", "abseil_version"]
 
-LISTED = 40  # significant differences printed; the table has them all
+LISTED = 20  # significant differences printed; the table has them all
 
 
 def load(path):
@@ -80,6 +84,19 @@ def main():
               f"Mann-Whitney U test on the processor time, p < {args.alpha}, {reps} or more repetitions each"
               f"{'; 9 or more make the test reliable' if reps < 9 else ''}).")
     if significant:
+        # By routine first, so that a routine that changed stands out from the machine's drift.
+        routines = {}  # routine -> [significant, tested, changes of the median]
+        for d in tested:
+            key = suite_results.parse_name(d["name"])
+            routine = routines.setdefault(key[0] if key else d["name"], [0, 0, []])
+            routine[0] += d["utest"]["cpu_pvalue"] < args.alpha
+            routine[1] += 1
+            if d["name"] in medians:
+                routine[2].append(medians[d["name"]])
+        print(f"  {'routine':<24} {'significant':>16} {'median change':>14}")
+        for name, (hits, count, changes) in sorted(routines.items(), key=lambda r: -r[1][0] / r[1][1]):
+            change = f"{statistics.median(changes) * 100:+.1f}%" if changes else "?"
+            print(f"  {name:<24} {f'{hits} of {count}':>16} {change:>14}")
         print(f"  {'benchmark':<40} {'median':>12} {'p':>8}")
         for name, p in significant[:LISTED]:
             change = f"{medians[name] * 100:+.1f}%" if name in medians else "?"
