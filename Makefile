@@ -4,6 +4,8 @@
 
 BUILD    := build
 JOBS     := $(shell nproc 2>/dev/null || echo 2)
+# CMake's makefiles under this one would each say "Entering directory".
+NO_DIRECTORIES := -- --no-print-directory
 
 # Debian packages, one list per purpose; each target installs only the lists it needs.
 # Building and running the program: the compiler, CMake, make and the three CRC libraries.
@@ -48,14 +50,15 @@ help: ## this list
 	@echo "Targets (each installs the Debian packages it needs first):"
 	@sed -n 's/^\([a-z0-9-]*\):.*## \(.*\)$$/\1\t\2/p' $(MAKEFILE_LIST) | \
 	  awk -F'\t' '{ printf "  make %-15s %s\n", $$1, $$2 }'
-	@echo "Settings: BUILD=$(BUILD) JOBS=$(JOBS) BENCH_CPU=N BENCH_FILTER=REGEX BENCH_ARGS=... A=... B=..."
-	@echo "          FUZZ_SECONDS=$(FUZZ_SECONDS) CXX=... (a build directory keeps its compiler)"
+	@echo "Settings: BUILD=$(BUILD) JOBS=$(JOBS) CXX=... (a build directory keeps its compiler)"
+	@echo "  bench: BENCH_CPU=N BENCH_FILTER=REGEX BENCH_ARGS=...  chart: PARTIAL=1"
+	@echo "  compare: A=old.json B=new.json ALPHA=$(ALPHA)  fuzz: FUZZ_SECONDS=$(FUZZ_SECONDS)"
 
 run: deps-run ## build (Release, -O2) and run build/hashbench
 	@$(call check_compiler,$(BUILD))
 	@test -f $(BUILD)/CMakeCache.txt || \
 	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DHASHBENCH_TESTS=OFF -DHASHBENCH_BENCHMARKS=OFF
-	@cmake --build $(BUILD) -j$(JOBS) --target hashbench -- --no-print-directory >$(BUILD)/run-build.log 2>&1; \
+	@cmake --build $(BUILD) -j$(JOBS) --target hashbench $(NO_DIRECTORIES) >$(BUILD)/run-build.log 2>&1; \
 	  status=$$?; grep -v ' Built target ' $(BUILD)/run-build.log; exit $$status
 	@./$(BUILD)/hashbench
 
@@ -66,21 +69,21 @@ test: test-release test-sanitize ## every test: release build, sanitizers, fuzzi
 test-release: deps-run deps-test deps-bench deps-chart deps-compare ## the release build's tests with CTest
 	@$(call check_compiler,$(BUILD))
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DHASHBENCH_TESTS=ON -DHASHBENCH_BENCHMARKS=ON
-	cmake --build $(BUILD) -j$(JOBS)
+	cmake --build $(BUILD) -j$(JOBS) $(NO_DIRECTORIES)
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 test-sanitize: deps-run deps-test ## the tests under AddressSanitizer and UBSan, in build-sanitize/
 	@$(call check_compiler,$(SANITIZE_BUILD))
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Release -DHASHBENCH_SANITIZE=ON \
 	  -DHASHBENCH_TESTS=ON -DHASHBENCH_BENCHMARKS=OFF
-	cmake --build $(SANITIZE_BUILD) -j$(JOBS)
+	cmake --build $(SANITIZE_BUILD) -j$(JOBS) $(NO_DIRECTORIES)
 	cd $(SANITIZE_BUILD) && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS)
 
 fuzz: deps-run deps-fuzz ## the fuzz targets (clang), FUZZ_SECONDS each, in build-fuzz/
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang \
 	  -DCMAKE_CXX_COMPILER=clang++ -DHASHBENCH_FUZZ=ON -DHASHBENCH_TESTS=OFF \
 	  -DHASHBENCH_BENCHMARKS=OFF
-	cmake --build $(FUZZ_BUILD) -j$(JOBS)
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) $(NO_DIRECTORIES)
 	tests/fuzz/run.sh $(FUZZ_SECONDS) $(FUZZ_BUILD)
 
 # The suite: its whole record in build/bench.json (Google Benchmark's console table in
@@ -89,7 +92,7 @@ fuzz: deps-run deps-fuzz ## the fuzz targets (clang), FUZZ_SECONDS each, in buil
 bench: deps-run deps-bench ## the benchmark suite: build/bench.json, a summary, the report check
 	@$(call check_compiler,$(BUILD))
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DHASHBENCH_BENCHMARKS=ON
-	cmake --build $(BUILD) -j$(JOBS) --target hashbench hashbench_benchmarks
+	cmake --build $(BUILD) -j$(JOBS) --target hashbench hashbench_benchmarks $(NO_DIRECTORIES)
 	@echo "Running the suite$(if $(BENCH_CPU), on processor $(BENCH_CPU))$(if $(BENCH_FILTER), for /$(BENCH_FILTER)/)..."
 	@status=0; $(if $(BENCH_CPU),taskset -c $(BENCH_CPU)) ./$(BUILD)/benchmarks/hashbench_benchmarks $(BENCH_ARGS) \
 	  $(if $(BENCH_FILTER),--benchmark_filter='$(BENCH_FILTER)') \
