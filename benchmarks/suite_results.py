@@ -78,7 +78,7 @@ class Results:
             elif b.get("aggregate_name") == "median":
                 entry["ns"], entry["gbps"] = ns, gbps
             elif b.get("aggregate_name") == "cv":
-                entry["cv"] = b["cpu_time"]
+                entry["cv"] = b.get("cpu_time", b["real_time"])
         for key, samples in runs.items():
             entry = self.figures[key]
             entry["best"] = min(ns for ns, _ in samples)
