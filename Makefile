@@ -100,7 +100,7 @@ clean:
 WIN32_BUILD    := build-win32
 WIN32_PACKAGES := g++-mingw-w64-i686-posix binutils-mingw-w64-i686 libz-mingw-w64-dev \
                   googletest wine wine32 dpkg-dev
-WIN32_SOURCES  := libdeflate libisal
+WIN32_SOURCES  := libdeflate libisal abseil
 WIN32_APT      := $(CURDIR)/$(WIN32_BUILD)/apt
 WIN32_APT_OPTS := -o Dir::Etc::SourceList=$(WIN32_APT)/sources.list \
                   -o Dir::Etc::SourceParts=$(WIN32_APT)/sources.list.d \

@@ -1,6 +1,7 @@
-// "CityHash.dll": CityHash32 and CityHash64 of CityHash v1.1.
+// "CityHash.dll": CityHash32 and CityHash64 of CityHash v1.1. No system library offers them, so
+// they are our own: linked in statically on Linux, and on Windows the DLL built from cityhash/,
+// whose import library (bindings/win32/CityHash.def) binds these very declarations to its
+// exports.
 #pragma once
 
-// The platform's binding, from the directory CMake puts on the include path: inline calls of
-// the system libraries on Linux (bindings/posix), the DLLs' imports on Windows (bindings/win32).
-#include "CityHash_binding.h"
+#include "cityhash/cityhash.h"

@@ -1,5 +1,6 @@
-// Our CityHash32/CityHash64 against the published vectors in data/cityhash.tsv (abseil as a second
-// reference: CityHash_abseil_test.cpp).
+// Our CityHash32/CityHash64 against the published vectors in data/cityhash.tsv and against abseil.
+#include <absl/hash/internal/city.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,9 +12,23 @@
 #include <vector>
 
 #include "cityhash/cityhash.h"
-#include "tests/cityhash_vectors.h"
 
 namespace {
+
+// The input generator of the tsv: xorshift64, the top byte of each new state.
+std::vector<char> XorshiftBytes(uint64_t x, std::size_t count) {
+  std::vector<char> data(count);
+  for (auto& byte : data) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    byte = static_cast<char>(static_cast<uint8_t>(x >> 56));
+  }
+  return data;
+}
+
+constexpr uint64_t kVectorSeed = 0x9E3779B97F4A7C15ULL;
+constexpr std::size_t kVectorBytes = 51216;  // 51200 plus room for offsets 0..15
 
 std::string Hex(const char* p, std::size_t n) {
   std::string out;
@@ -95,6 +110,43 @@ TEST(CityHashVectors, EveryRowMatches) {
   }
   EXPECT_TRUE(saw_digits) << "no ascii_123456789 row";
   EXPECT_TRUE(saw_empty) << "no ascii_empty row";
+}
+
+// Abseil carries its own copy of the same algorithm: a reference built independently of ours.
+class CityHashVsAbseil : public ::testing::Test {
+ protected:
+  // Other contents than the tsv's, so this is not the same check twice.
+  const std::vector<char> data_ = XorshiftBytes(0x0123456789ABCDEFULL, kVectorBytes);
+
+  void ExpectSame(std::size_t offset, std::size_t len) {
+    const char* p = data_.data() + offset;
+    ASSERT_EQ(CityHash32(p, len), absl::hash_internal::CityHash32(p, len))
+        << "CityHash32 length " << len << " offset " << offset;
+    ASSERT_EQ(CityHash64(p, len), absl::hash_internal::CityHash64(p, len))
+        << "CityHash64 length " << len << " offset " << offset;
+  }
+};
+
+TEST_F(CityHashVsAbseil, EveryLengthUpTo300AtEveryOffset) {
+  // Covers each short path and its boundaries, and the long loops' first few blocks.
+  for (std::size_t offset = 0; offset < 16; ++offset)
+    for (std::size_t len = 0; len <= 300; ++len) ExpectSame(offset, len);
+}
+
+TEST_F(CityHashVsAbseil, RandomLengthsAndOffsets) {
+  uint64_t x = 0x5DEECE66DULL;  // fixed, so a failure reproduces
+  auto next = [&x] {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    return x;
+  };
+  for (int i = 0; i < 400; ++i) {
+    const std::size_t len = next() % 51201;
+    const std::size_t offset = next() % 16;
+    ExpectSame(offset, len);
+  }
+  ExpectSame(0, 51200);
 }
 
 TEST(CityHash, ReadsOnlyLenBytes) {

@@ -1,5 +1,6 @@
-// Every routine over buffers that start or end right at a page without access (VirtualProtect),
-// the library rows through their DLLs: a read of one byte outside the buffer ends the test.
+// Every row's routine, and RunPass's rows, over buffers that start or end right at a page
+// without access (VirtualProtect): the library rows through their DLLs. A read outside the
+// buffer's pages ends the test with an access violation; one inside them changes the hash.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -8,17 +9,15 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bench/References.h"
+#include "bench/Rows.h"
 #include "bench/hashbench.h"
-#include "bindings/libcrc32.h"
-#include "bindings/zlib1.h"
-#include "checksums/CRC32.h"
-#include "checksums/crc32cfast.h"
-#include "cityhash/cityhash.h"  // the i686 build of the source, statically: the DLL's reference
 #include "runtime/Console.h"
-#include "runtime/Heap.h"
-#include "tests/reference.h"
+#include "tests/fake_console.h"
+#include "tests/pass_block.h"
 #include "tests/result_line.h"
 
 namespace {
@@ -29,15 +28,10 @@ constexpr unsigned kAlignments = 8;
 // Never 0, unlike the filler around the buffer, so a short over-read still changes the hash.
 uint8_t PatternByte(std::size_t i) { return static_cast<uint8_t>((i * 131 + 7) % 255 + 1); }
 
-struct Expected {
-  uint64_t crc32, crc32c, city32, city64;
-};
-Expected Reference(uint32_t n) {
+uint64_t Expected(rows::Reference Which, uint32_t n) {
   std::vector<uint8_t> bytes(n);
   for (uint32_t i = 0; i < n; ++i) bytes[i] = PatternByte(i);
-  const auto* chars = reinterpret_cast<const char*>(bytes.data());
-  return {reference::Crc32Bitwise(bytes.data(), n), reference::Crc32cBitwise(bytes.data(), n),
-          CityHash32(chars, n), CityHash64(chars, n)};
+  return rows::ReferenceHash(Which, bytes.data(), n);
 }
 
 // What ran into a guard page, on stderr before the process ends.
@@ -49,7 +43,7 @@ LONG CALLBACK OnFault(EXCEPTION_POINTERS* Info) {
   return EXCEPTION_CONTINUE_SEARCH;
 }
 
-// Readable pages between two pages without access.
+// Readable pages between two pages without access; the parameter: next to the trailing guard.
 class GuardPageTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
@@ -57,13 +51,12 @@ class GuardPageTest : public ::testing::TestWithParam<bool> {
     GetSystemInfo(&info);
     const std::size_t page = info.dwPageSize;
     const std::size_t data = (kMaxLength + kAlignments + page - 1) / page * page;
-    auto* mapping = static_cast<uint8_t*>(VirtualAlloc(nullptr, data + 2 * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
-    ASSERT_NE(mapping, nullptr);
-    mapping_ = mapping;
-    begin_ = mapping + page;
+    mapping_ = static_cast<uint8_t*>(VirtualAlloc(nullptr, data + 2 * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    ASSERT_NE(mapping_, nullptr);
+    begin_ = mapping_ + page;
     end_ = begin_ + data;
     DWORD old = 0;
-    ASSERT_TRUE(VirtualProtect(mapping, page, PAGE_NOACCESS, &old));
+    ASSERT_TRUE(VirtualProtect(mapping_, page, PAGE_NOACCESS, &old));
     ASSERT_TRUE(VirtualProtect(end_, page, PAGE_NOACCESS, &old));
     handler_ = AddVectoredExceptionHandler(1, OnFault);
   }
@@ -72,8 +65,8 @@ class GuardPageTest : public ::testing::TestWithParam<bool> {
     if (mapping_ != nullptr) VirtualFree(mapping_, 0, MEM_RELEASE);
   }
 
-  // Length pattern bytes at a start of the given alignment, ending at the trailing guard (or as
-  // close as the alignment allows) or starting after the leading one, with zeros around them.
+  // Length pattern bytes at a start of the given alignment (address mod 8), ending at the
+  // trailing guard (or 1..7 bytes before it) or starting 0..7 bytes after the leading one.
   uint8_t* Place(uint32_t Length, unsigned Alignment) {
     uint8_t* start = begin_ + Alignment;
     if (GetParam()) {
@@ -87,8 +80,8 @@ class GuardPageTest : public ::testing::TestWithParam<bool> {
   }
 
   uint8_t* mapping_ = nullptr;
-  uint8_t* begin_ = nullptr;
-  uint8_t* end_ = nullptr;
+  uint8_t* begin_ = nullptr;  // first readable byte
+  uint8_t* end_ = nullptr;    // first byte of the trailing guard
   void* handler_ = nullptr;
 };
 
@@ -97,84 +90,56 @@ INSTANTIATE_TEST_SUITE_P(Placements, GuardPageTest, ::testing::Values(true, fals
                            return std::string(Info.param ? "EndsAtTrailingGuard" : "StartsAfterLeadingGuard");
                          });
 
-TEST_P(GuardPageTest, TheGuardFaults) {
+// Without this, a guard that is not there would let every other test pass.
+TEST_P(GuardPageTest, TheGuardIsThere) {
   MEMORY_BASIC_INFORMATION about;
   ASSERT_NE(VirtualQuery(GetParam() ? end_ : begin_ - 1, &about, sizeof about), 0u);
   EXPECT_EQ(about.Protect, static_cast<DWORD>(PAGE_NOACCESS));
 }
 
 TEST_P(GuardPageTest, EveryRoutineAtEveryLengthAndAlignment) {
-  const struct {
-    const char* name;
-    uint32_t (*compute)(const uint8_t*, uint32_t);
-  } routines[] = {
-      {"CRC32Calc", [](const uint8_t* d, uint32_t n) { return CRC32Calc(d, n); }},
-      {"libcrc32.dll", [](const uint8_t* d, uint32_t n) { return libcrc32::crc32(0, d, n); }},
-      {"zlib1.dll", [](const uint8_t* d, uint32_t n) { return zlib1::crc32(0, d, n); }},
-      {"libzlib1.dll", [](const uint8_t* d, uint32_t n) { return libzlib1::crc32(0, d, n); }},
-  };
   for (uint32_t length = 0; length <= kMaxLength; ++length) {
-    const Expected want = Reference(length);
     for (unsigned alignment = 0; alignment < kAlignments; ++alignment) {
       const uint8_t* data = Place(length, alignment);
-      for (const auto& r : routines) {
-        running = r.name;
-        ASSERT_EQ(r.compute(data, length), want.crc32) << r.name << ", length " << length << ", alignment " << alignment;
-      }
-      running = "crc32cfast";
-      ASSERT_EQ(crc32cfast(0, data, length), want.crc32c) << "length " << length << ", alignment " << alignment;
+      rows::ForEachRow(rows::ReportRows, [&](const auto& row) {
+        running = row.info.routine;
+        ASSERT_EQ(row.compute(data, length), Expected(row.info.reference, length))
+            << row.info.routine << ", length " << length << ", alignment " << alignment;
+      });
     }
   }
 }
 
-// RunPass's buffer is the guarded one, holding the pattern; one call per row.
-uint8_t* handOut = nullptr;
-void* GuardedBlock(std::size_t, std::size_t) { return handOut; }
-void KeepBlock(void*) {}
-std::string captured;
-int Capture(int, const char* Data, std::size_t Size) {
-  captured.append(Data, Size);
-  return 0;
-}
-int NoInput(int, char*, std::size_t, std::size_t* Got) {
-  *Got = 0;
-  return 0;
-}
-bool NotTerminal(int) { return false; }
-
-// One call per row, the guarded heap and the captured console, put back however the test ends.
-struct PassSeams {
-  int32_t iterations = Iterations;
-  Allocator allocator = SetAllocator({GuardedBlock, KeepBlock});
-  ConsoleDevice device = SetConsoleDevice({Capture, NoInput, NotTerminal});
-  PassSeams() { Iterations = 1; }
-  ~PassSeams() {
-    SetConsoleDevice(device);
-    SetAllocator(allocator);
-    Iterations = iterations;
-  }
-};
-
+// The rows as RunPass computes them, in its timed loops (one call per row).
 TEST_P(GuardPageTest, RunPassRows) {
-  const PassSeams seams;
+  std::vector<std::pair<std::string, rows::Reference>> expected;
+  rows::ForEachRow(rows::ReportRows, [&](const auto& row) { expected.emplace_back(row.info.label, row.info.reference); });
+  struct OneCallPerRow {
+    int32_t saved = Iterations;
+    OneCallPerRow() { Iterations = 1; }
+    ~OneCallPerRow() { Iterations = saved; }
+  } oneCall;
+  const fake::ScopedConsole console;
+  const fake::ScopedPassBlock passBlock;
   running = "RunPass";
   for (uint32_t length = 1; length <= kMaxLength; ++length) {
-    const Expected want = Reference(length);
-    const uint64_t Expected::*column[] = {&Expected::crc32, &Expected::crc32, &Expected::crc32c, &Expected::crc32,
-                                          &Expected::crc32, &Expected::crc32, &Expected::city32, &Expected::city64};
     for (unsigned alignment = 0; alignment < kAlignments; ++alignment) {
-      handOut = Place(length, alignment);
-      captured.clear();
+      fake::PassBlock::Offer(Place(length, alignment), length);
+      fake::Console::out.clear();
       RunPass(length);
       Output.Flush();
-      std::vector<report::Row> rows;
-      for (std::size_t at = 0, end; (end = captured.find("\r\n", at)) != std::string::npos; at = end + 2) {
-        report::Row row;
-        if (report::ParseResultLine(captured.substr(at, end - at), &row) == nullptr) rows.push_back(row);
+      ASSERT_TRUE(fake::PassBlock::released && !fake::PassBlock::misused) << "length " << length;
+      std::vector<std::string> lines;
+      ASSERT_EQ(report::SplitCrLf(fake::Console::Out(), &lines), nullptr);
+      std::vector<report::Row> got;
+      for (const auto& line : lines)
+        if (report::Row row; report::ParseResultLine(line, &row) == nullptr) got.push_back(row);
+      ASSERT_EQ(got.size(), expected.size()) << fake::Console::Out();
+      for (std::size_t r = 0; r < expected.size(); ++r) {
+        ASSERT_EQ(got[r].label, expected[r].first);
+        ASSERT_EQ(got[r].hash, static_cast<uint32_t>(Expected(expected[r].second, length)))
+            << got[r].label << ", length " << length << ", alignment " << alignment;
       }
-      ASSERT_EQ(rows.size(), 8u) << captured;
-      for (std::size_t r = 0; r < rows.size(); ++r)
-        ASSERT_EQ(rows[r].hash, static_cast<uint32_t>(want.*column[r])) << rows[r].label << ", length " << length;
     }
   }
 }

@@ -8,7 +8,7 @@ set(HASHBENCH_WIN32_STANDINS "${HASHBENCH_WIN32_DIST}/../tests/standin" CACHE PA
 
 add_executable(win32_binary_test ${CMAKE_CURRENT_SOURCE_DIR}/win32/win32_binary_test.cpp)
 target_include_directories(win32_binary_test PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(win32_binary_test PRIVATE GTest::gtest_main ZLIB::ZLIB absl::city)
+target_link_libraries(win32_binary_test PRIVATE GTest::gtest_main hb_bench absl::city)
 target_compile_definitions(win32_binary_test PRIVATE
   WIN32_DIST="${HASHBENCH_WIN32_DIST}" WIN32_STANDINS="${HASHBENCH_WIN32_STANDINS}"
   WINE_SH="${PROJECT_SOURCE_DIR}/tests/wine.sh" WINE_PREFIX="${HASHBENCH_WINE_PREFIX}")

@@ -1,5 +1,4 @@
 // dist/hashbench.exe of the Windows build, run under Wine as a user runs it.
-#include <absl/hash/internal/city.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/References.h"
+#include "bench/Rows.h"
 #include "tests/process.h"
-#include "tests/reference.h"
 #include "tests/report.h"
 
 namespace {
@@ -33,14 +33,13 @@ void ExpectCompleteReport(const std::string& text) {
     SCOPED_TRACE("pass of " + std::to_string(pass.size) + " bytes");
     EXPECT_GE(pass.size, 1u);
     EXPECT_LE(pass.size, 51200u);
-    ASSERT_EQ(pass.rows.size(), 8u);
-    // Every hash is that of pass.size zero bytes, computed here independently.
-    const uint32_t crc32 = reference::Crc32OfZeros(pass.size);
-    for (std::size_t row : {0, 1, 3, 4, 5}) EXPECT_EQ(pass.rows[row].hash, crc32) << pass.rows[row].label;
-    EXPECT_EQ(pass.rows[2].hash, reference::Crc32cOfZeros(pass.size));
-    const std::string zeros(pass.size, '\0');
-    EXPECT_EQ(pass.rows[6].hash, absl::hash_internal::CityHash32(zeros.data(), zeros.size()));
-    EXPECT_EQ(pass.rows[7].hash, static_cast<uint32_t>(absl::hash_internal::CityHash64(zeros.data(), zeros.size())));
+    ASSERT_EQ(pass.rows.size(), rows::ReportRowCount);
+    // Every hash is that of pass.size zero bytes, by each row's independent reference.
+    std::size_t r = 0;
+    rows::ForEachRow(rows::ReportRows, [&](const auto& row) {
+      EXPECT_EQ(pass.rows[r++].hash, static_cast<uint32_t>(rows::ReferenceHashOfZeros(row.info.reference, pass.size)))
+          << row.info.label;
+    });
   }
 }
 
