@@ -95,8 +95,10 @@ clean:
 # --- Windows: a 32-bit build with MinGW-w64, tested under Wine ---------------------------------
 # build-win32/dist is the folder a Windows user gets (hashbench.exe and its four DLLs), and
 # build-win32/hashbench-win32.zip the same folder zipped. libzlib1.dll and libcrc32.dll are built
-# from Debian's libdeflate and libisal source packages, fetched into build-win32/src by apt's own
-# client with a private sources list and state, so the machine's apt set-up stays as it is.
+# from Debian's libdeflate and libisal source packages (abseil's is the tests' CityHash
+# reference), fetched into build-win32/src by apt's own client with a private sources list and
+# state, signatures checked, so the machine's apt set-up stays as it is. Wine needs the i386
+# architecture, which is added when it is missing.
 WIN32_BUILD    := build-win32
 WIN32_PACKAGES := g++-mingw-w64-i686-posix binutils-mingw-w64-i686 libz-mingw-w64-dev \
                   googletest wine wine32 dpkg-dev
@@ -106,11 +108,9 @@ WIN32_APT_OPTS := -o Dir::Etc::SourceList=$(WIN32_APT)/sources.list \
                   -o Dir::Etc::SourceParts=$(WIN32_APT)/sources.list.d \
                   -o Dir::State=$(WIN32_APT)/state -o Dir::Cache=$(WIN32_APT)/cache \
                   -o Dir::State::status=/var/lib/dpkg/status -o APT::Sandbox::User=root
-# Wine only ever sees the prefix inside the build tree; zlib1=n makes it load our zlib1.dll and
-# not its own built-in copy, and winedbg.exe=d keeps a crash from starting the debugger.
+# Wine only ever sees the prefix inside the build tree (tests/wine.sh sets up every run).
 WINE_PREFIX    := $(CURDIR)/$(WIN32_BUILD)/wineprefix
 WINE_ENV       := WINEPREFIX=$(WINE_PREFIX) WINEARCH=win32 WINEDEBUG=-all
-WINE_RUN_ENV   := $(WINE_ENV) WINEDLLOVERRIDES="zlib1=n;winedbg.exe=d"
 
 win32: deps-win32
 	cmake -S . -B $(WIN32_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake \
@@ -131,7 +131,7 @@ test-win32: win32 deps
 
 deps-win32:
 	@dpkg --print-foreign-architectures | grep -qx i386 || { \
-	  if [ "$$(id -u)" = 0 ]; then dpkg --add-architecture i386 && rm -f $(WIN32_BUILD)/.apt-updated; \
+	  if [ "$$(id -u)" = 0 ]; then dpkg --add-architecture i386; \
 	  else echo "Wine's 32-bit part needs the i386 architecture: sudo dpkg --add-architecture i386"; exit 1; fi; }
 	@missing=""; \
 	for p in $(WIN32_PACKAGES); do \

@@ -12,15 +12,18 @@ if [ "$1" = --start ]; then start=true; shift; fi
 prefix=$1
 shift
 export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all
-unset WINEDLLOVERRIDES  # set while the prefix is made, it breaks the making
 mkdir -p "$(dirname "$prefix")"
 (
   flock 9
-  # 0: a server started (persistent, so it outlives this run); 2: one is running already.
+  # 0: a server started, which outlives this run and exits a minute after its last client;
+  # 2: one is running already.
   status=0
-  wineserver -p </dev/null >/dev/null 2>&1 9>&- || status=$?
-  if [ "$status" = 0 ] || [ ! -f "$prefix/system.reg" ]; then
-    wineboot -i </dev/null >/dev/null 2>&1 9>&- || true
+  wineserver -p60 </dev/null >/dev/null 2>&1 9>&- || status=$?
+  if [ "$status" = 0 ] || [ ! -f "$prefix/.booted" ]; then
+    # Makes the prefix when there is none. Without the menu builder, nothing is written
+    # outside the prefix; zlib1=n here would break the making.
+    WINEDLLOVERRIDES="winemenubuilder.exe=d" wineboot -i </dev/null >/dev/null 2>&1 9>&- &&
+      touch "$prefix/.booted"
   fi
 ) 9>"$prefix.lock"
 $start && exit 0
