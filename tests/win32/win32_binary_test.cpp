@@ -70,6 +70,8 @@ TEST(Win32Exe, OutputThatCannotBeWritten) {
       // Windows gives ERROR_NO_DATA (232), Wine ERROR_PIPE_NOT_CONNECTED (233).
       {process::Stdout::PipeWithoutReader, "hashbench: unhandled EInOutError: I/O error 23[23]\r\n"},
       {process::Stdout::DevFull, "hashbench: unhandled EInOutError: Disk full\r\n"},
+      // No handle: Wine reuses the descriptor for one of its own, which is no file (6).
+      {process::Stdout::Closed, "hashbench: unhandled EInOutError: I/O error 6\r\n"},
   };
   for (const auto& c : cases) {
     const process::Result r = RunExe(Dist, c.mode);
@@ -77,6 +79,16 @@ TEST(Win32Exe, OutputThatCannotBeWritten) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(std::regex_match(r.err, std::regex(c.err))) << r.err;
   }
+}
+
+// The whole report is out before the final read fails: ERROR_INVALID_HANDLE on Windows,
+// ERROR_INVALID_FUNCTION from the descriptor Wine puts in its place.
+TEST(Win32Exe, AClosedStandardInputFailsOnlyTheFinalRead) {
+  const process::Result r = RunExe(Dist, process::Stdout::File, std::nullopt);
+  ASSERT_TRUE(r.exited) << r.err;
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(std::regex_match(r.err, std::regex("hashbench: unhandled EInOutError: I/O error [16]\r\n"))) << r.err;
+  ExpectCompleteReport(r.out);
 }
 
 // A copy of dist/ in a fresh directory, removed afterwards.
