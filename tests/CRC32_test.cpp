@@ -1,4 +1,5 @@
-// CRC32Calc and its table. Built twice: against the x86-64 assembly and the C++ form.
+// CRC32Calc and its table. Built twice: against the form the program uses (hand-written on
+// x86-64 and AArch64) and against the C++ form.
 #include <zlib.h>
 
 #include <gtest/gtest.h>
