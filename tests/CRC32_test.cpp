@@ -61,6 +61,20 @@ TEST(CRC32Calc, ReadsOnlyLenBytes) {
   EXPECT_EQ(CRC32Calc(a.data() + 8, 40), CRC32Calc(b.data() + 8, 40));
 }
 
+#if defined(__x86_64__) || defined(__aarch64__)
+// Where the calling convention leaves the upper half of a 32-bit argument's 64-bit register
+// undefined, a routine that uses the whole register runs off the buffer. Called through a type
+// with a 64-bit length, so that there is something in the upper half.
+TEST(CRC32Calc, IgnoresTheUpperHalfOfTheLengthRegister) {
+  using WideLength = uint32_t (*)(const void*, uint64_t);
+  const auto wide = reinterpret_cast<WideLength>(reinterpret_cast<void (*)()>(&CRC32Calc));
+  const std::vector<uint8_t> bytes(64, 0xA5);
+  for (const uint64_t upper : {uint64_t{1}, uint64_t{0xFFFFFFFF}}) {
+    EXPECT_EQ(wide(bytes.data(), upper << 32 | 40), CRC32Calc(bytes.data(), 40)) << upper;
+  }
+}
+#endif
+
 TEST(CRC32Calc, LargestPassBuffer) {
   const std::vector<uint8_t> zeros(51200, 0);
   EXPECT_EQ(CRC32Calc(zeros.data(), 51200), static_cast<uint32_t>(crc32(0, zeros.data(), 51200)));
