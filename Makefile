@@ -147,7 +147,8 @@ deps-cross:
 	fi
 
 # $(call sysroot,ARCH,PACKAGES,DIR): downloads the packages of that architecture and unpacks them
-# into DIR. Their absolute symbolic links are made relative, so that they point into DIR.
+# into DIR. Their absolute symbolic links are made relative, so that they point into DIR. A
+# change of this file (of the package lists) unpacks them anew.
 define sysroot
 	rm -rf $(3) $(3).debs && mkdir -p $(3).debs
 	cd $(3).debs && $(APT_GET) -o APT::Sandbox::User=root download $(addsuffix :$(1),$(2))
@@ -159,10 +160,10 @@ define sysroot
 	touch $(3)/.complete
 endef
 
-$(ARM64_BUILD)/sysroot/.complete: | deps-cross
+$(ARM64_BUILD)/sysroot/.complete: Makefile | deps-cross
 	$(call sysroot,arm64,$(ARM64_SYSROOT_PACKAGES),$(ARM64_BUILD)/sysroot)
 
-$(S390X_BUILD)/sysroot/.complete: | deps-cross
+$(S390X_BUILD)/sysroot/.complete: Makefile | deps-cross
 	$(call sysroot,s390x,$(S390X_SYSROOT_PACKAGES),$(S390X_BUILD)/sysroot)
 
 clean: clean-cross

@@ -9,6 +9,7 @@
 
 #include "runtime/Exceptions.h"
 #include "runtime/Heap.h"
+#include "runtime/LittleEndian.h"
 #include "tests/process.h"
 
 namespace {
@@ -30,7 +31,7 @@ uint64_t FrameOf(const void* address) {
 // Reading untouched memory maps the one shared zero page for each page read, which would let
 // a whole pass buffer sit in the cache as a single page.
 TEST(Heap, EveryPageOfABlockIsZeroAndMemoryOfItsOwn) {
-  if (process::UnderEmulation() && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__) {
+  if (process::UnderEmulation() && HostIsBigEndian) {
     GTEST_SKIP() << "qemu-user passes /proc/self/pagemap through in the host's byte order";
   }
   constexpr std::size_t Size = 51200 * 4;  // past the size where calloc maps fresh memory itself
