@@ -26,15 +26,16 @@ BENCH_ARGS ?= --benchmark_repetitions=5 --benchmark_min_time=0.005 \
 BENCH_FILTER ?=
 BENCH_CPU    ?=
 
-.PHONY: run test test-release test-sanitize fuzz bench chart deps configure clean
+.PHONY: run test test-release test-sanitize fuzz bench chart deps configure clean \
+        win32 test-win32 deps-win32
 
 run: configure
 	cmake --build $(BUILD) -j$(JOBS) --target hashbench
 	./$(BUILD)/hashbench
 
-# Every test: the release build, the same tests under AddressSanitizer and UBSan, the cross
-# builds' tests under qemu-user, then fuzzing.
-test: test-release test-sanitize test-arm64 test-s390x
+# Every test: the release build, the same tests under AddressSanitizer and UBSan, the Windows
+# build under Wine, the cross builds' tests under qemu-user, then fuzzing.
+test: test-release test-sanitize test-win32 test-arm64 test-s390x
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
 
 test-release: configure
@@ -88,7 +89,8 @@ deps:
 	fi
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	-$(WINE_ENV) wineserver -k 2>/dev/null
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WIN32_BUILD)
 
 # --- arm64 and big-endian s390x: Debian's cross compilers, the tests run under qemu-user.
 # arm64's libraries install beside the host's as multiarch packages, except ISA-L, which has no
@@ -169,3 +171,70 @@ $(S390X_BUILD)/sysroot/.complete: Makefile | deps-cross
 clean: clean-cross
 clean-cross:
 	rm -rf $(ARM64_BUILD) $(S390X_BUILD)
+
+# --- Windows: a 32-bit build with MinGW-w64, tested under Wine ---------------------------------
+# build-win32/dist is the folder a Windows user gets (hashbench.exe and its four DLLs), and
+# build-win32/hashbench-win32.zip the same folder zipped. libzlib1.dll and libcrc32.dll are built
+# from Debian's libdeflate and libisal source packages (abseil's is the tests' CityHash
+# reference), fetched into build-win32/src by apt's own client with a private sources list and
+# state, signatures checked, so the machine's apt set-up stays as it is. Wine needs the i386
+# architecture, which is added when it is missing.
+WIN32_BUILD    := build-win32
+WIN32_PACKAGES := g++-mingw-w64-i686-posix binutils-mingw-w64-i686 libz-mingw-w64-dev \
+                  googletest wine wine32 dpkg-dev
+WIN32_SOURCES  := libdeflate libisal abseil
+WIN32_APT      := $(CURDIR)/$(WIN32_BUILD)/apt
+WIN32_APT_OPTS := -o Dir::Etc::SourceList=$(WIN32_APT)/sources.list \
+                  -o Dir::Etc::SourceParts=$(WIN32_APT)/sources.list.d \
+                  -o Dir::State=$(WIN32_APT)/state -o Dir::Cache=$(WIN32_APT)/cache \
+                  -o Dir::State::status=/var/lib/dpkg/status -o APT::Sandbox::User=root
+# Wine only ever sees the prefix inside the build tree (tests/wine.sh sets up every run).
+WINE_PREFIX    := $(CURDIR)/$(WIN32_BUILD)/wineprefix
+WINE_ENV       := WINEPREFIX=$(WINE_PREFIX) WINEARCH=win32 WINEDEBUG=-all
+
+win32: deps-win32
+	cmake -S . -B $(WIN32_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DHASHBENCH_BENCHMARKS=OFF \
+	  -DHASHBENCH_WIN32_SOURCES=$(CURDIR)/$(WIN32_BUILD)/src -DHASHBENCH_WINE_PREFIX=$(WINE_PREFIX)
+	cmake --build $(WIN32_BUILD) -j$(JOBS)
+	cmake --build $(WIN32_BUILD) --target dist
+
+# The cross-built unit tests under Wine (CTest runs them through tests/wine.sh), then the Linux
+# harness running dist/hashbench.exe as a user would, from a small native build of its own.
+test-win32: win32 deps
+	tests/wine.sh --start $(WINE_PREFIX)
+	cd $(WIN32_BUILD) && ctest --output-on-failure -j$(JOBS)
+	cmake -S . -B $(WIN32_BUILD)/harness -DCMAKE_BUILD_TYPE=Release -DHASHBENCH_BENCHMARKS=OFF \
+	  -DHASHBENCH_WIN32_DIST=$(CURDIR)/$(WIN32_BUILD)/dist -DHASHBENCH_WINE_PREFIX=$(WINE_PREFIX)
+	cmake --build $(WIN32_BUILD)/harness -j$(JOBS) --target win32_binary_test
+	cd $(WIN32_BUILD)/harness && ctest --output-on-failure -j$(JOBS) -R '^win32\.'
+
+deps-win32:
+	@dpkg --print-foreign-architectures | grep -qx i386 || { \
+	  if [ "$$(id -u)" = 0 ]; then dpkg --add-architecture i386; \
+	  else echo "Wine's 32-bit part needs the i386 architecture: sudo dpkg --add-architecture i386"; exit 1; fi; }
+	@missing=""; \
+	for p in $(WIN32_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    apt-get -o DPkg::Lock::Timeout=1200 update && \
+	    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=1200 install -y \
+	      --no-install-recommends $$missing; \
+	  else \
+	    echo "The Windows build needs these Debian packages. Install them with:"; \
+	    echo "  sudo apt-get install --no-install-recommends$$missing"; \
+	    exit 1; \
+	  fi; \
+	fi
+	@mkdir -p $(WIN32_APT)/sources.list.d $(WIN32_APT)/state/lists/partial \
+	  $(WIN32_APT)/cache/archives/partial $(WIN32_BUILD)/src
+	@echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main" \
+	  > $(WIN32_APT)/sources.list
+	@for s in $(WIN32_SOURCES); do \
+	  ls -d $(WIN32_BUILD)/src/$$s-*/ >/dev/null 2>&1 && continue; \
+	  test -n "$$(ls $(WIN32_APT)/state/lists/*Sources* 2>/dev/null)" || \
+	    apt-get $(WIN32_APT_OPTS) update || exit 1; \
+	  (cd $(WIN32_BUILD)/src && apt-get $(WIN32_APT_OPTS) source $$s) || exit 1; \
+	done
