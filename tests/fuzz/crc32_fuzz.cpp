@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t n) {
     RunPass(len);
     Output.Flush();
   } catch (const Exception& e) {
-    Die("RunPass", std::string(e.ClassName()) + ": " + e.Message());
+    Die("RunPass", std::string(e.ClassName()) + ": " + e.what());
   }
   if (!released) Die("allocator", "the pass's block was not released");
   passBlock = nullptr;
