@@ -166,6 +166,17 @@ TEST_F(PlatformConsoleTest, LargeOutputArrivesWholeAndInOrder) {
   close(fd);
 }
 
+TEST(Format, ATextItCannotMakeIsAnErrorNotAnEmptyText) {
+  try {
+    const wchar_t notInTheCLocale[] = {0x100, 0};  // no multibyte form: vsnprintf fails
+    Format("%ls", notInTheCLocale);
+    FAIL() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.ClassName(), "Exception");
+    EXPECT_EQ(e.Message(), "Format failed");
+  }
+}
+
 TEST(Format, PadsOnTheLeftAndNeverShortens) {
   EXPECT_EQ(Format("%15s|", "pascal"), "         pascal|");
   EXPECT_EQ(Format("%3s|", "libzlib1.dll"), "libzlib1.dll|");
