@@ -5,17 +5,13 @@
 #include <new>
 #include <string>
 
-#include "bench/MeasureRow.h"
-#include "bindings/CityHash.h"
-#include "bindings/libcrc32.h"
-#include "bindings/zlib1.h"
-#include "checksums/CRC32.h"
-#include "checksums/crc32cfast.h"
+#include "bench/Rows.h"
 #include "runtime/Console.h"
 #include "runtime/Exceptions.h"
 #include "runtime/Format.h"
 #include "runtime/Heap.h"
 #include "runtime/Random.h"
+#include "timing/Measure.h"
 
 int32_t Iterations = 1000;
 
@@ -46,33 +42,14 @@ void RunPass(uint32_t DataSize) {
   Output.WriteLn("Data size = " + IntToStr(DataSize) + " bytes");
   Output.WriteLn();
 
+  // The rows in their groups, with an empty line between two groups.
   TimerStamp T = 0;
-  // The table-driven CRC-32 written in place, over CRC32Table itself.
-  MeasureRow("pascal", buffer, DataSize, T, [](const uint8_t* Data, uint32_t Len) {
-    uint32_t crc = 0xFFFFFFFF;
-    for (uint32_t i = 0; i < Len; ++i) crc = CRC32Table[(Data[i] ^ crc) & 0xFF] ^ (crc >> 8);
-    return ~crc;
-  });
-  MeasureRow("assembler", buffer, DataSize, T,
-             [](const uint8_t* Data, uint32_t Len) { return CRC32Calc(Data, Len); });
-  MeasureRow("crc32cfast", buffer, DataSize, T,
-             [](const uint8_t* Data, uint32_t Len) { return crc32cfast(0, Data, Len); });
-  Output.WriteLn();
-
-  MeasureRow("libcrc32.dll", buffer, DataSize, T,
-             [](const uint8_t* Data, uint32_t Len) { return libcrc32::crc32(0, Data, Len); });
-  MeasureRow("zlib1.dll", buffer, DataSize, T,
-             [](const uint8_t* Data, uint32_t Len) { return zlib1::crc32(0, Data, Len); });
-  MeasureRow("libzlib1.dll", buffer, DataSize, T,
-             [](const uint8_t* Data, uint32_t Len) { return libzlib1::crc32(0, Data, Len); });
-  Output.WriteLn();
-
-  MeasureRow("CityHash32", buffer, DataSize, T, [](const uint8_t* Data, uint32_t Len) {
-    return CityHash32(reinterpret_cast<const char*>(Data), Len);
-  });
-  // The whole 64-bit value goes to the report, which shows its low half.
-  MeasureRow("CityHash64", buffer, DataSize, T, [](const uint8_t* Data, uint32_t Len) {
-    return CityHash64(reinterpret_cast<const char*>(Data), Len);
+  int group = 0;
+  rows::ForEachRow(rows::ReportRows, [&](const auto& row) {
+    if (group != 0 && row.info.group != group) Output.WriteLn();
+    group = row.info.group;
+    const uint64_t hash = Measure(T, buffer, DataSize, Iterations, row.compute);
+    ReportResult(row.info.label, hash, T);
   });
 }
 

@@ -17,9 +17,8 @@ from matplotlib.ticker import FuncFormatter  # noqa: E402
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import suite_results  # noqa: E402
 
-# The program's own routines are solid lines, the libraries' dashed; abseil's CityHash takes
-# the colour of ours.
-LIBRARIES = {"isal_crc32", "zlib_crc32", "libdeflate_crc32", "abseil_CityHash32", "abseil_CityHash64"}
+# The program's own routines are solid lines, the libraries' and the peers' dashed; abseil's
+# CityHash takes the colour of ours.
 
 
 def size_label(size, _):
@@ -35,6 +34,7 @@ def main():
         sys.exit(f"{sys.argv[1]}: no benchmark figures to draw")
 
     figure, panels = plt.subplots(1, 2, figsize=(14, 7), sharey=True)
+    kinds = {r["routine"]: r["kind"] for r in results.rows}
     colours = plt.get_cmap("tab10")
     own = [r for r in routines if not r.startswith("abseil_")]
     colour = {r: colours(own.index(r.removeprefix("abseil_")) % 10 if r.removeprefix("abseil_") in own
@@ -46,7 +46,7 @@ def main():
                 continue
             panel.plot([s for s, _ in series], [f["gbps"] for _, f in series], marker="o",
                        markersize=3, linewidth=1.6, color=colour[routine],
-                       linestyle="--" if routine in LIBRARIES else "-", label=routine)
+                       linestyle="-" if kinds.get(routine) == "ours" else "--", label=routine)
         panel.set_xscale("log", base=2)
         panel.set_yscale("log")
         panel.xaxis.set_major_formatter(FuncFormatter(size_label))

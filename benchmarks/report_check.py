@@ -24,19 +24,9 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import rows as row_table  # noqa: E402
 import suite_results  # noqa: E402
 
-# The report's label of each row, and the suite's name of its routine.
-ROWS = {
-    "pascal": "pascal",
-    "assembler": "CRC32Calc",
-    "crc32cfast": "crc32cfast",
-    "libcrc32.dll": "isal_crc32",
-    "zlib1.dll": "zlib_crc32",
-    "libzlib1.dll": "libdeflate_crc32",
-    "CityHash32": "CityHash32",
-    "CityHash64": "CityHash64",
-}
 CALLS = 1000  # timed calls per row
 LARGEST = 51200  # the largest buffer of a pass
 SUITE_SIZES = sorted([2 ** k for k in range(17)] + [LARGEST])
@@ -45,8 +35,8 @@ HEADER = re.compile(r"^Data size = (\d+) bytes$")
 RESULT = re.compile(r"^ *(\S+)  0x[0-9A-F]{8} +(-?\d+)$")
 
 
-def parse_report(text):
-    """[(size, {label: microseconds})] of the complete passes of a report."""
+def parse_report(text, rows):
+    """[(size, {label: microseconds})] of the complete passes of a report of Rows (label: routine)."""
     passes, current = [], None
     for line in text.split("\r\n"):
         if m := HEADER.match(line):
@@ -54,7 +44,7 @@ def parse_report(text):
             passes.append(current)
         elif (m := RESULT.match(line)) and current is not None:
             current[1][m[1]] = int(m[2])
-    return [p for p in passes if len(p[1]) == len(ROWS)]
+    return [p for p in passes if len(p[1]) == len(rows)]
 
 
 def suite_ns(best, routine, size):
@@ -67,9 +57,9 @@ def suite_ns(best, routine, size):
     raise LookupError(f"the suite has no figures for BM_{routine} around {size} bytes")
 
 
-def measure_suite(benchmarks, sizes):
+def measure_suite(benchmarks, rows, sizes):
     """The fastest repetition of each of the report's routines at Sizes, measured now."""
-    pattern = f"^BM_({'|'.join(ROWS.values())})/({'|'.join(map(str, sizes))})$"
+    pattern = f"^BM_({'|'.join(rows.values())})/({'|'.join(map(str, sizes))})$"
     run = subprocess.run([benchmarks, f"--benchmark_filter={pattern}", "--benchmark_min_time=0.01",
                           "--benchmark_repetitions=5", "--benchmark_format=json"], capture_output=True)
     if run.returncode != 0:
@@ -105,16 +95,18 @@ def main():
     lowest = max(s for s in SUITE_SIZES if s <= args.min_size)
     sizes = [s for s in SUITE_SIZES if lowest <= s <= LARGEST]
 
+    # The report's label of each row, and the suite's name of its routine.
+    rows = {r["label"]: r["routine"] for r in row_table.report_rows(row_table.from_executable(args.benchmarks))}
     best = {}    # the suite's fastest time per call of all rounds, by Key
     passes = []  # (size, {label: microseconds})
     for done in range(1, args.runs + 1):
-        for key, ns in measure_suite(args.benchmarks, sizes).items():
+        for key, ns in measure_suite(args.benchmarks, rows, sizes).items():
             best[key] = min(ns, best.get(key, ns))
         run = subprocess.run([args.hashbench], stdin=subprocess.DEVNULL, capture_output=True)
         if run.returncode != 0:
             sys.exit(f"report_check: {args.hashbench} exited with {run.returncode}: "
                      f"{run.stderr.decode(errors='replace').strip()}")
-        passes += [p for p in parse_report(run.stdout.decode("ascii", errors="replace"))
+        passes += [p for p in parse_report(run.stdout.decode("ascii", errors="replace"), rows)
                    if p[0] >= args.min_size]
         if len(passes) >= args.passes and done >= min(args.rounds, args.runs):
             break
@@ -125,7 +117,7 @@ def main():
     print(f"{len(passes)} passes of {', '.join(str(p[0]) for p in passes)} bytes in {done} runs; "
           f"reported microseconds / the suite's best for {CALLS} calls:")
     failed = False
-    for label, routine in ROWS.items():
+    for label, routine in rows.items():
         try:
             ratios = [rows[label] / (suite_ns(best, routine, size) * CALLS / 1000) for size, rows in passes]
         except LookupError as e:

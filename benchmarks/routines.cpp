@@ -1,66 +1,78 @@
-// The routines of the suite, in the order of the report, then abseil's CityHash. Each one is
-// checked against a computation that shares no code with it.
+// The suite's routines: every row of the report, then abseil's CityHash as the peer of ours.
+// Each one is checked against its row's reference before it is timed.
 #include <absl/hash/internal/city.h>
 
+#include <cstdio>
+#include <string>
+
+#include "bench/References.h"
+#include "bench/Rows.h"
 #include "benchmarks/suite.h"
-#include "bindings/CityHash.h"
-#include "bindings/libcrc32.h"
-#include "bindings/zlib1.h"
-#include "checksums/CRC32.h"
-#include "checksums/crc32cfast.h"
-#include "tests/reference.h"
 
 namespace {
 
-using suite::Register;
+using rows::Kind;
+using rows::Reference;
+using rows::Row;
 
-uint64_t BitwiseCrc32(const uint8_t* data, uint32_t len) { return reference::Crc32Bitwise(data, len); }
-uint64_t BitwiseCrc32c(const uint8_t* data, uint32_t len) { return reference::Crc32cBitwise(data, len); }
+// Timed by the suite only, as yardsticks for our CityHash.
+constexpr std::tuple PeerRows{
+    Row{{nullptr, "abseil_CityHash32", 0, Kind::Peer, Reference::CityHash32, "abseil, CityHash32 (absl::hash_internal)"},
+        [](const uint8_t* Data, uint32_t Len) {
+          return absl::hash_internal::CityHash32(rows::CityBytes(Data), Len);
+        }},
+    Row{{nullptr, "abseil_CityHash64", 0, Kind::Peer, Reference::CityHash64, "abseil, CityHash64 (absl::hash_internal)"},
+        [](const uint8_t* Data, uint32_t Len) {
+          return absl::hash_internal::CityHash64(rows::CityBytes(Data), Len);
+        }},
+};
 
-// Our CityHash and abseil's are each other's reference.
-uint64_t AbseilCity32(const uint8_t* data, uint32_t len) {
-  return absl::hash_internal::CityHash32(reinterpret_cast<const char*>(data), len);
-}
-uint64_t AbseilCity64(const uint8_t* data, uint32_t len) {
-  return absl::hash_internal::CityHash64(reinterpret_cast<const char*>(data), len);
-}
-uint64_t OurCity32(const uint8_t* data, uint32_t len) {
-  return CityHash32(reinterpret_cast<const char*>(data), len);
-}
-uint64_t OurCity64(const uint8_t* data, uint32_t len) {
-  return CityHash64(reinterpret_cast<const char*>(data), len);
+template <class Visitor>
+void ForEachSuiteRow(Visitor&& Visit) {
+  rows::ForEachRow(rows::ReportRows, Visit);
+  rows::ForEachRow(PeerRows, Visit);
 }
 
-// Lambdas, not function pointers: each benchmark makes a direct call, as the report does.
 const bool registered = [] {
-  Register("pascal", BitwiseCrc32, [](const uint8_t* Data, uint32_t Len) {
-    // The loop that the "pascal" row writes in place, compiled the same way.
-    uint32_t crc = 0xFFFFFFFF;
-    for (uint32_t i = 0; i < Len; ++i) crc = CRC32Table[(Data[i] ^ crc) & 0xFF] ^ (crc >> 8);
-    return ~crc;
-  });
-  Register("CRC32Calc", BitwiseCrc32, [](const uint8_t* Data, uint32_t Len) { return CRC32Calc(Data, Len); });
-  Register("crc32cfast", BitwiseCrc32c,
-           [](const uint8_t* Data, uint32_t Len) { return crc32cfast(0, Data, Len); });
-  Register("isal_crc32", BitwiseCrc32,
-           [](const uint8_t* Data, uint32_t Len) { return libcrc32::crc32(0, Data, Len); });
-  Register("zlib_crc32", BitwiseCrc32,
-           [](const uint8_t* Data, uint32_t Len) { return zlib1::crc32(0, Data, Len); });
-  Register("libdeflate_crc32", BitwiseCrc32,
-           [](const uint8_t* Data, uint32_t Len) { return libzlib1::crc32(0, Data, Len); });
-  Register("CityHash32", AbseilCity32, [](const uint8_t* Data, uint32_t Len) {
-    return CityHash32(reinterpret_cast<const char*>(Data), Len);
-  });
-  Register("CityHash64", AbseilCity64, [](const uint8_t* Data, uint32_t Len) {
-    return CityHash64(reinterpret_cast<const char*>(Data), Len);
-  });
-  Register("abseil_CityHash32", OurCity32, [](const uint8_t* Data, uint32_t Len) {
-    return absl::hash_internal::CityHash32(reinterpret_cast<const char*>(Data), Len);
-  });
-  Register("abseil_CityHash64", OurCity64, [](const uint8_t* Data, uint32_t Len) {
-    return absl::hash_internal::CityHash64(reinterpret_cast<const char*>(Data), Len);
-  });
+  ForEachSuiteRow([](const auto& row) { suite::Register(row.info.routine, row.info.reference, row.compute); });
   return true;
 }();
 
+// A JSON string: the table's texts are plain ASCII, but quotes and backslashes are escaped anyway.
+std::string Quoted(const char* Text) {
+  if (Text == nullptr) return "null";
+  std::string quoted = "\"";
+  for (const char* p = Text; *p != '\0'; ++p) {
+    if (*p == '"' || *p == '\\') quoted += '\\';
+    quoted += *p;
+  }
+  return quoted + "\"";
+}
+
+const char* KindName(Kind K) {
+  switch (K) {
+    case Kind::Ours: return "ours";
+    case Kind::Library: return "library";
+    case Kind::Peer: return "peer";
+  }
+  return "";
+}
+
 }  // namespace
+
+namespace suite {
+
+std::string RowsJson() {
+  std::string json = "[";
+  ForEachSuiteRow([&](const auto& row) {
+    const rows::RowInfo& r = row.info;
+    if (json.size() > 1) json += ",";
+    json += "\n  {\"routine\": " + Quoted(r.routine) + ", \"label\": " + Quoted(r.label) + ", \"group\": " +
+            (r.group != 0 ? std::to_string(r.group) : "null") + ", \"bits\": " + std::to_string(row.bits) +
+            ", \"kind\": " + Quoted(KindName(r.kind)) + ", \"reference\": " + Quoted(rows::ReferenceName(r.reference)) +
+            ", \"about\": " + Quoted(r.about) + "}";
+  });
+  return json + "\n]";
+}
+
+}  // namespace suite

@@ -5,6 +5,8 @@
 #include <set>
 #include <tuple>
 
+#include "bench/References.h"
+
 namespace suite {
 
 namespace {
@@ -66,12 +68,12 @@ const uint8_t* Bytes(const Case& c) {
   return block.start;
 }
 
-uint64_t Expected(Reference reference, const Case& c) {
-  static std::map<std::tuple<Reference, BytesKey>, uint64_t> cache;
+uint64_t Expected(rows::Reference reference, const Case& c) {
+  static std::map<std::tuple<rows::Reference, BytesKey>, uint64_t> cache;
   const auto key = std::make_tuple(reference, KeyOf(c));
   const auto found = cache.find(key);
   if (found != cache.end()) return found->second;
-  return cache[key] = reference(Bytes(c), c.size);
+  return cache[key] = rows::ReferenceHash(reference, Bytes(c), c.size);
 }
 
 int Failures() { return static_cast<int>(failed.size()); }

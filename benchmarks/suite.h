@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/OptimizationBarrier.h"
+#include "bench/Rows.h"
+#include "timing/Measure.h"
 
 namespace suite {
 
@@ -44,18 +45,19 @@ std::string Name(const std::string& routine, const Case& c);
 // 64-byte boundary. Random content is the same on every run.
 const uint8_t* Bytes(const Case& c);
 
-// An independent computation of what a routine must return.
-using Reference = uint64_t (*)(const uint8_t* data, uint32_t len);
-
-// Reference's value for the bytes of a case, computed once.
-uint64_t Expected(Reference reference, const Case& c);
+// The row's reference value for the bytes of a case, computed once.
+uint64_t Expected(rows::Reference reference, const Case& c);
 
 // How many benchmarks found their routine wrong; the executable fails when this is not 0.
 int Failures();
+
+// Every routine of the suite with its row's facts, as a JSON array in the suite's order: for
+// --list-rows and the record's context, so that scripts never keep their own list.
+std::string RowsJson();
 void CountFailure(const std::string& benchmark);
 
 template <class Compute>
-void Run(benchmark::State& state, const std::string& name, const Case& c, Reference reference,
+void Run(benchmark::State& state, const std::string& name, const Case& c, rows::Reference reference,
          Compute compute) {
   const uint8_t* const bytes = Bytes(c);
   const uint32_t len = c.size;
@@ -71,13 +73,8 @@ void Run(benchmark::State& state, const std::string& name, const Case& c, Refere
   }
 
   if (c.mode == Mode::Throughput) {
-    for (auto _ : state) {
-      // Opaque each turn, so no call is hoisted, merged or dropped.
-      const uint8_t* data = bytes;
-      HideValue(data);
-      const auto result = compute(data, len);
-      UseValue(result);
-    }
+    // The turn of the report's own timed loop.
+    for (auto _ : state) TimedCall(compute, bytes, len);
   } else {
     // The next start is bytes + (result & zero): the processor cannot form the address before
     // the previous call has finished, and the compiler cannot know that zero is 0.
@@ -95,7 +92,7 @@ void Run(benchmark::State& state, const std::string& name, const Case& c, Refere
 
 // Registers Routine's benchmark for every case.
 template <class Compute>
-void Register(const std::string& routine, Reference reference, Compute compute) {
+void Register(const std::string& routine, rows::Reference reference, Compute compute) {
   for (const Case& c : Cases()) {
     const std::string name = Name(routine, c);
     benchmark::RegisterBenchmark(name.c_str(),

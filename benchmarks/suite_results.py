@@ -1,18 +1,17 @@
 """Reads the suite's JSON (Google Benchmark's --benchmark_out) into figures by routine and case."""
 
 import json
+import os
 import re
 import statistics
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import rows as row_table  # noqa: E402
+
 # BM_<routine>[_latency][/random][/off<N>]/<size>, as the suite names its benchmarks.
 NAME = re.compile(r"^BM_(?P<routine>\w+?)(?P<latency>_latency)?(?P<random>/random)?"
                   r"(?:/off(?P<offset>\d+))?/(?P<size>\d+)$")
-
-# The suite's routines in the order of the report, then abseil's; runs in random order are shown
-# in this one.
-ROUTINES = ["pascal", "CRC32Calc", "crc32cfast", "isal_crc32", "zlib_crc32", "libdeflate_crc32",
-            "CityHash32", "CityHash64", "abseil_CityHash32", "abseil_CityHash64"]
 
 TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
@@ -41,6 +40,8 @@ class Results:
 
     def __init__(self, document):
         self.context = document.get("context", {})
+        # The rows the record was measured with; runs in random order are shown in their order.
+        self.rows = row_table.from_context(self.context) or []
         self.errors = []    # (name, message)
         self.figures = {}
         runs = {}           # Key -> [(ns, gbps)] of the repetitions
@@ -69,9 +70,10 @@ class Results:
         self.figures = {k: v for k, v in self.figures.items() if "ns" in v}
 
     def routines(self):
-        """Those with figures, in the order of ROUTINES; any others after them."""
+        """Those with figures, in the order of the record's rows; any others after them."""
         present = {key[0] for key in self.figures}
-        return [r for r in ROUTINES if r in present] + sorted(present - set(ROUTINES))
+        ordered = [r["routine"] for r in self.rows]
+        return [r for r in ordered if r in present] + sorted(present - set(ordered))
 
     def series(self, routine, mode="throughput", content="zeros", offset=0):
         """[(size, figure)] in ascending size."""

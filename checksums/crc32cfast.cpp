@@ -1,6 +1,6 @@
 #include "checksums/crc32cfast.h"
 
-#include <cstring>
+#include "runtime/LittleEndian.h"
 
 uint32_t crc32ctab[8][256];
 
@@ -31,17 +31,7 @@ struct Crc32cTabInit {
   Crc32cTabInit() { InitCrc32cTab(); }
 } crc32c_tab_init;
 
-// The four bytes at p as a little-endian word; p is 4-aligned, so this is one load.
-inline uint32_t LoadLE32(const uint8_t* p) {
-  uint32_t w;
-  std::memcpy(&w, p, sizeof w);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  w = __builtin_bswap32(w);
-#endif
-  return w;
-}
-
-inline uint32_t Step1(uint32_t c, uint8_t b) { return crc32ctab[0][(c ^ b) & 0xFF] ^ (c >> 8); }
+inline uint32_t StepByte(uint32_t c, uint8_t b) { return crc32ctab[0][(c ^ b) & 0xFF] ^ (c >> 8); }
 
 // One 8-byte step. The CRC is linear over xor, so the remainder of the 8 bytes (with the register
 // folded into the first four, where the byte-wise loop would xor it in) is the xor of the
@@ -54,7 +44,7 @@ inline uint32_t Step1(uint32_t c, uint8_t b) { return crc32ctab[0][(c ^ b) & 0xF
 // the next. GCC 12 chains the eight xors one after another in the order it likes; with the sum
 // named apart it keeps these four first in both steps of a turn, while as one expression it put
 // two of them behind c's lookups in the second step, 5 to 8% slower.
-inline uint32_t Step8(uint32_t c, const uint8_t* p) {
+inline uint32_t StepEightBytes(uint32_t c, const uint8_t* p) {
   const uint32_t w2 = LoadLE32(p + 4);
   const uint32_t later = crc32ctab[3][w2 & 0xFF] ^ crc32ctab[2][(w2 >> 8) & 0xFF] ^
                          crc32ctab[1][(w2 >> 16) & 0xFF] ^ crc32ctab[0][w2 >> 24];
@@ -72,21 +62,21 @@ uint32_t crc32cfast(uint32_t Crc, const void* Data, uint32_t Len) {
 
   // Byte-wise up to a 4-aligned address, so that every word load below is aligned.
   while (reinterpret_cast<std::uintptr_t>(p) & 3) {
-    c = Step1(c, *p++);
+    c = StepByte(c, *p++);
     if (--Len == 0) return ~c;
   }
 
   // Two 8-byte steps a turn, leaving after either once fewer than 8 bytes remain.
   while (Len >= 8) {
-    c = Step8(c, p);
+    c = StepEightBytes(c, p);
     p += 8;
     Len -= 8;
     if (Len < 8) break;
-    c = Step8(c, p);
+    c = StepEightBytes(c, p);
     p += 8;
     Len -= 8;
   }
 
-  while (Len-- != 0) c = Step1(c, *p++);
+  while (Len-- != 0) c = StepByte(c, *p++);
   return ~c;
 }

@@ -3,30 +3,11 @@
 // 64-byte (64-bit) blocks after first mixing in the tail, so every block is whole.
 #include "cityhash/cityhash.h"
 
-#include <cstring>
 #include <utility>
 
+#include "runtime/LittleEndian.h"
+
 namespace {
-
-// The hash is defined on little-endian words; a big-endian host swaps after loading.
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-constexpr bool kBigEndian = true;
-#else
-constexpr bool kBigEndian = false;
-#endif
-
-// memcpy: any alignment, no aliasing trouble; GCC turns it into a single load.
-inline uint64_t Fetch64(const char *p) {
-  uint64_t v;
-  std::memcpy(&v, p, sizeof v);
-  return kBigEndian ? __builtin_bswap64(v) : v;
-}
-
-inline uint32_t Fetch32(const char *p) {
-  uint32_t v;
-  std::memcpy(&v, p, sizeof v);
-  return kBigEndian ? __builtin_bswap32(v) : v;
-}
 
 // Odd constants in [2^63, 2^64) for the 64-bit paths.
 constexpr uint64_t k0 = 0xc3a5c85c97cb3127ULL;
@@ -83,20 +64,20 @@ uint32_t Hash32Len0to4(const char *s, size_t len) {
 
 uint32_t Hash32Len5to12(const char *s, size_t len) {
   uint32_t a = static_cast<uint32_t>(len), b = a * 5, c = 9, d = b;
-  a += Fetch32(s);
-  b += Fetch32(s + len - 4);
-  c += Fetch32(s + ((len >> 1) & 4));  // word 0 below 8 bytes, word 4 from 8 on
+  a += LoadLE32(s);
+  b += LoadLE32(s + len - 4);
+  c += LoadLE32(s + ((len >> 1) & 4));  // word 0 below 8 bytes, word 4 from 8 on
   return fmix(Mur(c, Mur(b, Mur(a, d))));
 }
 
 uint32_t Hash32Len13to24(const char *s, size_t len) {
   // Six overlapping words cover every byte for any length in range.
-  const uint32_t a = Fetch32(s + ((len >> 1) - 4));
-  const uint32_t b = Fetch32(s + 4);
-  const uint32_t c = Fetch32(s + len - 8);
-  const uint32_t d = Fetch32(s + (len >> 1));
-  const uint32_t e = Fetch32(s);
-  const uint32_t f = Fetch32(s + len - 4);
+  const uint32_t a = LoadLE32(s + ((len >> 1) - 4));
+  const uint32_t b = LoadLE32(s + 4);
+  const uint32_t c = LoadLE32(s + len - 8);
+  const uint32_t d = LoadLE32(s + (len >> 1));
+  const uint32_t e = LoadLE32(s);
+  const uint32_t f = LoadLE32(s + len - 4);
   const uint32_t h = static_cast<uint32_t>(len);
   return fmix(Mur(f, Mur(e, Mur(d, Mur(c, Mur(b, Mur(a, h)))))));
 }
@@ -105,7 +86,7 @@ uint32_t Hash32Len13to24(const char *s, size_t len) {
 inline uint32_t Premix32(uint32_t w) { return Rotate32(w * c1, 17) * c2; }
 
 // Rotate, multiply by 5 and add: the state update shared by the long path.
-inline uint32_t Step32(uint32_t h, int shift) { return Rotate32(h, shift) * 5 + 0xe6546b64; }
+inline uint32_t RotateMul5Add(uint32_t h, int shift) { return Rotate32(h, shift) * 5 + 0xe6546b64; }
 
 }  // namespace
 
@@ -121,27 +102,27 @@ uint32_t CityHash32(const char *s, size_t len) {
   const uint32_t n = static_cast<uint32_t>(len);  // the length enters modulo 2^32
   uint32_t h = n, g = c1 * n, f = g;
   {
-    const uint32_t a0 = Premix32(Fetch32(s + len - 4));
-    const uint32_t a1 = Premix32(Fetch32(s + len - 8));
-    const uint32_t a2 = Premix32(Fetch32(s + len - 16));
-    const uint32_t a3 = Premix32(Fetch32(s + len - 12));
-    const uint32_t a4 = Premix32(Fetch32(s + len - 20));
-    h = Step32(h ^ a0, 19);
-    h = Step32(h ^ a2, 19);
-    g = Step32(g ^ a1, 19);
-    g = Step32(g ^ a3, 19);
-    f = Step32(f + a4, 19);
+    const uint32_t a0 = Premix32(LoadLE32(s + len - 4));
+    const uint32_t a1 = Premix32(LoadLE32(s + len - 8));
+    const uint32_t a2 = Premix32(LoadLE32(s + len - 16));
+    const uint32_t a3 = Premix32(LoadLE32(s + len - 12));
+    const uint32_t a4 = Premix32(LoadLE32(s + len - 20));
+    h = RotateMul5Add(h ^ a0, 19);
+    h = RotateMul5Add(h ^ a2, 19);
+    g = RotateMul5Add(g ^ a1, 19);
+    g = RotateMul5Add(g ^ a3, 19);
+    f = RotateMul5Add(f + a4, 19);
   }
   size_t iters = (len - 1) / 20;
   do {
-    const uint32_t a0 = Premix32(Fetch32(s));
-    const uint32_t a1 = Fetch32(s + 4);
-    const uint32_t a2 = Premix32(Fetch32(s + 8));
-    const uint32_t a3 = Premix32(Fetch32(s + 12));
-    const uint32_t a4 = Fetch32(s + 16);
-    h = Step32(h ^ a0, 18);
+    const uint32_t a0 = Premix32(LoadLE32(s));
+    const uint32_t a1 = LoadLE32(s + 4);
+    const uint32_t a2 = Premix32(LoadLE32(s + 8));
+    const uint32_t a3 = Premix32(LoadLE32(s + 12));
+    const uint32_t a4 = LoadLE32(s + 16);
+    h = RotateMul5Add(h ^ a0, 18);
     f = Rotate32(f + a1, 19) * c1;
-    g = Step32(g + a2, 18);
+    g = RotateMul5Add(g + a2, 18);
     g = __builtin_bswap32(g ^ a4) * 5;
     // Adding a4 * 5 after the step is adding a4 before its multiply by 5: written so, GCC emits
     // one lea in place of lea + add, a cycle less on the chain that bounds this loop.
@@ -156,9 +137,9 @@ uint32_t CityHash32(const char *s, size_t len) {
   g = Rotate32(g, 17) * c1;
   f = Rotate32(f, 11) * c1;
   f = Rotate32(f, 17) * c1;
-  h = Step32(h + g, 19);
+  h = RotateMul5Add(h + g, 19);
   h = Rotate32(h, 17) * c1;
-  h = Step32(h + f, 19);
+  h = RotateMul5Add(h + f, 19);
   h = Rotate32(h, 17) * c1;
   return h;
 }
@@ -185,16 +166,16 @@ inline uint64_t HashLen16(uint64_t u, uint64_t v) { return HashLen16(u, v, 0x9dd
 uint64_t HashLen0to16(const char *s, size_t len) {
   if (len >= 8) {
     const uint64_t mul = k2 + len * 2;
-    const uint64_t a = Fetch64(s) + k2;
-    const uint64_t b = Fetch64(s + len - 8);
+    const uint64_t a = LoadLE64(s) + k2;
+    const uint64_t b = LoadLE64(s + len - 8);
     const uint64_t c = Rotate(b, 37) * mul + a;
     const uint64_t d = (Rotate(a, 25) + b) * mul;
     return HashLen16(c, d, mul);
   }
   if (len >= 4) {
     const uint64_t mul = k2 + len * 2;
-    const uint64_t a = Fetch32(s);
-    return HashLen16(len + (a << 3), Fetch32(s + len - 4), mul);
+    const uint64_t a = LoadLE32(s);
+    return HashLen16(len + (a << 3), LoadLE32(s + len - 4), mul);
   }
   if (len > 0) {
     // Bytes are unsigned on this path (unlike the 32-bit one).
@@ -210,23 +191,23 @@ uint64_t HashLen0to16(const char *s, size_t len) {
 
 uint64_t HashLen17to32(const char *s, size_t len) {
   const uint64_t mul = k2 + len * 2;
-  const uint64_t a = Fetch64(s) * k1;
-  const uint64_t b = Fetch64(s + 8);
-  const uint64_t c = Fetch64(s + len - 8) * mul;
-  const uint64_t d = Fetch64(s + len - 16) * k2;
+  const uint64_t a = LoadLE64(s) * k1;
+  const uint64_t b = LoadLE64(s + 8);
+  const uint64_t c = LoadLE64(s + len - 8) * mul;
+  const uint64_t d = LoadLE64(s + len - 16) * k2;
   return HashLen16(Rotate(a + b, 43) + Rotate(c, 30) + d, a + Rotate(b + k2, 18) + c, mul);
 }
 
 uint64_t HashLen33to64(const char *s, size_t len) {
   const uint64_t mul = k2 + len * 2;
-  uint64_t a = Fetch64(s) * k2;
-  uint64_t b = Fetch64(s + 8);
-  const uint64_t c = Fetch64(s + len - 24);
-  const uint64_t d = Fetch64(s + len - 32);
-  const uint64_t e = Fetch64(s + 16) * k2;
-  const uint64_t f = Fetch64(s + 24) * 9;
-  const uint64_t g = Fetch64(s + len - 8);
-  const uint64_t h = Fetch64(s + len - 16) * mul;
+  uint64_t a = LoadLE64(s) * k2;
+  uint64_t b = LoadLE64(s + 8);
+  const uint64_t c = LoadLE64(s + len - 24);
+  const uint64_t d = LoadLE64(s + len - 32);
+  const uint64_t e = LoadLE64(s + 16) * k2;
+  const uint64_t f = LoadLE64(s + 24) * 9;
+  const uint64_t g = LoadLE64(s + len - 8);
+  const uint64_t h = LoadLE64(s + len - 16) * mul;
   const uint64_t u = Rotate(a + g, 43) + (Rotate(b, 30) + c) * 9;
   const uint64_t v = ((a + g) ^ d) + f + 1;
   const uint64_t w = __builtin_bswap64((u + v) * mul) + h;
@@ -256,7 +237,7 @@ inline Pair WeakHashLen32WithSeeds(uint64_t w, uint64_t x, uint64_t y, uint64_t 
 
 // The same over the 32 bytes at s.
 inline Pair WeakHashLen32WithSeeds(const char *s, uint64_t a, uint64_t b) {
-  return WeakHashLen32WithSeeds(Fetch64(s), Fetch64(s + 8), Fetch64(s + 16), Fetch64(s + 24), a, b);
+  return WeakHashLen32WithSeeds(LoadLE64(s), LoadLE64(s + 8), LoadLE64(s + 16), LoadLE64(s + 24), a, b);
 }
 
 }  // namespace
@@ -269,22 +250,22 @@ uint64_t CityHash64(const char *s, size_t len) {
 
   // Over 64 bytes: the state (v, w, x, y, z) starts from the last 64 bytes; the loop then takes
   // whole 64-byte blocks from the front, as many as fit in len - 1, so the last may overlap the tail.
-  uint64_t x = Fetch64(s + len - 40);
-  uint64_t y = Fetch64(s + len - 16) + Fetch64(s + len - 56);
-  uint64_t z = HashLen16(Fetch64(s + len - 48) + len, Fetch64(s + len - 24));
+  uint64_t x = LoadLE64(s + len - 40);
+  uint64_t y = LoadLE64(s + len - 16) + LoadLE64(s + len - 56);
+  uint64_t z = HashLen16(LoadLE64(s + len - 48) + len, LoadLE64(s + len - 24));
   Pair v = WeakHashLen32WithSeeds(s + len - 64, len, z);
   Pair w = WeakHashLen32WithSeeds(s + len - 32, y + k1, x);
-  x = x * k1 + Fetch64(s);
+  x = x * k1 + LoadLE64(s);
 
   len = (len - 1) & ~static_cast<size_t>(63);
   do {
-    x = Rotate(x + y + v.first + Fetch64(s + 8), 37) * k1;
-    y = Rotate(y + v.second + Fetch64(s + 48), 42) * k1;
+    x = Rotate(x + y + v.first + LoadLE64(s + 8), 37) * k1;
+    y = Rotate(y + v.second + LoadLE64(s + 48), 42) * k1;
     x ^= w.second;
-    y += v.first + Fetch64(s + 40);
+    y += v.first + LoadLE64(s + 40);
     z = Rotate(z + w.first, 33) * k1;
     v = WeakHashLen32WithSeeds(s, v.second * k1, x + w.first);
-    w = WeakHashLen32WithSeeds(s + 32, z + w.second, y + Fetch64(s + 16));
+    w = WeakHashLen32WithSeeds(s + 32, z + w.second, y + LoadLE64(s + 16));
     std::swap(z, x);
     s += 64;
     len -= 64;

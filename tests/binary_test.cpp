@@ -1,5 +1,4 @@
 // The built program, run as a user runs it.
-#include <absl/hash/internal/city.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -9,25 +8,26 @@
 #include <thread>
 #include <vector>
 
+#include "bench/References.h"
+#include "bench/Rows.h"
 #include "tests/process.h"
-#include "tests/reference.h"
 #include "tests/report.h"
 
 namespace {
 
 const std::string Binary = HASHBENCH_BINARY;
 
-// Every hash of a pass is the checksum of that many zero bytes, computed here independently.
+// Every hash of a pass is the checksum of that many zero bytes, computed here by each row's
+// independent reference.
 void ExpectHashesOfZeros(const report::Pass& pass) {
   SCOPED_TRACE("pass of " + std::to_string(pass.size) + " bytes");
-  ASSERT_EQ(pass.rows.size(), 8u);
-  const uint32_t crc32 = reference::Crc32OfZeros(pass.size);
-  for (std::size_t r : {0, 1, 3, 4, 5}) EXPECT_EQ(pass.rows[r].hash, crc32) << pass.rows[r].label;
-  EXPECT_EQ(pass.rows[2].hash, reference::Crc32cOfZeros(pass.size));
-  const std::string zeros(pass.size, '\0');
-  EXPECT_EQ(pass.rows[6].hash, absl::hash_internal::CityHash32(zeros.data(), zeros.size()));
-  EXPECT_EQ(pass.rows[7].hash,
-            static_cast<uint32_t>(absl::hash_internal::CityHash64(zeros.data(), zeros.size())));
+  ASSERT_EQ(pass.rows.size(), rows::ReportRowCount);
+  std::size_t r = 0;
+  rows::ForEachRow(rows::ReportRows, [&](const auto& row) {
+    EXPECT_EQ(pass.rows[r].hash, static_cast<uint32_t>(rows::ReferenceHashOfZeros(row.info.reference, pass.size)))
+        << row.info.label;
+    ++r;
+  });
 }
 
 void ExpectCompleteReport(const std::string& text) {

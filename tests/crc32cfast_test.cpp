@@ -7,11 +7,11 @@
 #include <cstring>
 #include <vector>
 
-#include "tests/reference.h"
+#include "checksums/BitwiseCRC.h"
 
 namespace {
 
-using reference::Crc32cBitwise;
+using bitwise::Crc32c;
 
 // Bytes that differ everywhere, so a lookup in the wrong table or byte lane changes the result.
 std::vector<uint8_t> Pattern(std::size_t len) {
@@ -68,7 +68,7 @@ TEST(Crc32cFast, MatchesBitwiseAtEveryAlignmentAndShortLength) {
   std::memcpy(buf, pattern.data(), sizeof buf);
   for (std::size_t start = 0; start < 8; ++start) {
     for (uint32_t len = 0; len <= 128; ++len) {
-      ASSERT_EQ(crc32cfast(0, buf + start, len), Crc32cBitwise(buf + start, len))
+      ASSERT_EQ(crc32cfast(0, buf + start, len), Crc32c(buf + start, len))
           << "start=" << start << " len=" << len;
     }
   }
@@ -78,11 +78,11 @@ TEST(Crc32cFast, MatchesBitwiseOnLongBuffers) {
   for (uint32_t len : {4096u, 16384u, 51200u, 51203u}) {
     const auto data = Pattern(len + 1);
     for (std::size_t start : {0u, 1u}) {
-      EXPECT_EQ(crc32cfast(0, data.data() + start, len), Crc32cBitwise(data.data() + start, len))
+      EXPECT_EQ(crc32cfast(0, data.data() + start, len), Crc32c(data.data() + start, len))
           << "len=" << len << " start=" << start;
     }
     const std::vector<uint8_t> zeros(len, 0);
-    EXPECT_EQ(crc32cfast(0, zeros.data(), len), Crc32cBitwise(zeros.data(), len)) << "len=" << len;
+    EXPECT_EQ(crc32cfast(0, zeros.data(), len), Crc32c(zeros.data(), len)) << "len=" << len;
   }
 }
 

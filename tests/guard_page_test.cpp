@@ -1,6 +1,5 @@
 // Every routine of the program over buffers that end at, or start right after, a page that
 // cannot be read: a read past either end of the buffer faults instead of passing quietly.
-#include <absl/hash/internal/city.h>
 #include <sanitizer/asan_interface.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -11,19 +10,18 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bench/References.h"
+#include "bench/Rows.h"
 #include "bench/hashbench.h"
-#include "bindings/CityHash.h"
-#include "bindings/libcrc32.h"
-#include "bindings/zlib1.h"
-#include "checksums/CRC32.h"
-#include "checksums/crc32cfast.h"
 #include "runtime/Console.h"
-#include "runtime/Heap.h"
-#include "tests/reference.h"
+#include "tests/fake_console.h"
+#include "tests/pass_block.h"
 #include "tests/result_line.h"
 
 namespace {
@@ -36,23 +34,19 @@ constexpr unsigned kAlignments = 8;
 uint8_t PatternByte(std::size_t i) { return static_cast<uint8_t>((i * 131 + 7) % 255 + 1); }
 constexpr uint8_t kFiller = 0;
 
-// The hashes of the first n pattern bytes, from code that shares nothing with the program's.
-struct Expected {
-  uint64_t crc32, crc32c, city32, city64;
-};
-const std::vector<Expected>& References() {
-  static const std::vector<Expected> table = [] {
-    std::vector<uint8_t> bytes(kMaxLength);
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = PatternByte(i);
-    const auto* chars = reinterpret_cast<const char*>(bytes.data());
-    std::vector<Expected> t;
-    for (uint32_t n = 0; n <= kMaxLength; ++n)
-      t.push_back({reference::Crc32Bitwise(bytes.data(), n),
-                   reference::Crc32cBitwise(bytes.data(), n), absl::hash_internal::CityHash32(chars, n),
-                   absl::hash_internal::CityHash64(chars, n)});
-    return t;
+// The reference hash of the first n pattern bytes, from code that shares nothing with the
+// program's; each computed once.
+uint64_t Expected(rows::Reference Which, uint32_t n) {
+  static std::vector<uint8_t> bytes = [] {
+    std::vector<uint8_t> b(kMaxLength);
+    for (std::size_t i = 0; i < b.size(); ++i) b[i] = PatternByte(i);
+    return b;
   }();
-  return table;
+  static std::map<std::pair<rows::Reference, uint32_t>, uint64_t> cache;
+  const auto key = std::make_pair(Which, n);
+  const auto found = cache.find(key);
+  if (found != cache.end()) return found->second;
+  return cache[key] = rows::ReferenceHash(Which, bytes.data(), n);
 }
 
 // What is running, for the report of a fault: a read of a guard page ends the process, and the
@@ -183,125 +177,70 @@ struct Tally {
   }
 };
 
+// Every row's routine, called directly, the "pascal" loop included.
 TEST_P(GuardPageTest, EveryRoutineAtEveryLengthAndAlignment) {
-  // The "pascal" loop has no entry point of its own: RunPassRows below covers it.
-  const struct {
-    const char* name;
-    uint64_t (*compute)(const uint8_t*, uint32_t);
-    uint64_t Expected::*expected;
-  } routines[] = {
-      {"CRC32Calc", [](const uint8_t* d, uint32_t n) -> uint64_t { return CRC32Calc(d, n); }, &Expected::crc32},
-      {"crc32cfast", [](const uint8_t* d, uint32_t n) -> uint64_t { return crc32cfast(0, d, n); },
-       &Expected::crc32c},
-      {"libcrc32::crc32", [](const uint8_t* d, uint32_t n) -> uint64_t { return libcrc32::crc32(0, d, n); },
-       &Expected::crc32},
-      {"zlib1::crc32", [](const uint8_t* d, uint32_t n) -> uint64_t { return zlib1::crc32(0, d, n); },
-       &Expected::crc32},
-      {"libzlib1::crc32", [](const uint8_t* d, uint32_t n) -> uint64_t { return libzlib1::crc32(0, d, n); },
-       &Expected::crc32},
-      {"CityHash32",
-       [](const uint8_t* d, uint32_t n) -> uint64_t { return CityHash32(reinterpret_cast<const char*>(d), n); },
-       &Expected::city32},
-      {"CityHash64",
-       [](const uint8_t* d, uint32_t n) -> uint64_t { return CityHash64(reinterpret_cast<const char*>(d), n); },
-       &Expected::city64},
-  };
-  constexpr std::size_t count = sizeof routines / sizeof routines[0];
-  Tally tallies[count];
+  Tally tallies[rows::ReportRowCount];
   for (uint32_t length = 0; length <= kMaxLength; ++length) {
     for (unsigned alignment = 0; alignment < kAlignments; ++alignment) {
       const uint8_t* data = Place(length, alignment);
-      for (std::size_t r = 0; r < count; ++r) {
-        running.what = routines[r].name;
-        tallies[r].Check(routines[r].compute(data, length), References()[length].*routines[r].expected);
-      }
+      std::size_t r = 0;
+      rows::ForEachRow(rows::ReportRows, [&](const auto& row) {
+        running.what = row.info.routine;
+        tallies[r++].Check(row.compute(data, length), Expected(row.info.reference, length));
+      });
     }
   }
-  for (std::size_t r = 0; r < count; ++r)
-    EXPECT_EQ(tallies[r].wrong, 0) << routines[r].name << ", first at " << tallies[r].first;
+  std::size_t r = 0;
+  rows::ForEachRow(rows::ReportRows, [&](const auto& row) {
+    EXPECT_EQ(tallies[r].wrong, 0) << row.info.routine << ", first at " << tallies[r].first;
+    ++r;
+  });
 }
-
-// RunPass's buffer comes from here: the guarded bytes, already holding the pattern rather than
-// zeros, and accepted back on release.
-struct HandOut {
-  uint8_t* block = nullptr;
-  std::size_t size = 0;
-  bool taken = false, released = false;
-} handOut;
-void* GuardedCalloc(std::size_t Count, std::size_t Size) {
-  if (handOut.taken || Count * Size != handOut.size) return nullptr;
-  handOut.taken = true;
-  return handOut.block;
-}
-void ReleaseGuarded(void* Block) { handOut.released = Block == handOut.block; }
-
-std::string captured;
-int Capture(int Fd, const char* Data, std::size_t Size) {
-  if (Fd == 1) captured.append(Data, Size);
-  return 0;
-}
-int NoInput(int, char*, std::size_t, std::size_t* Got) {
-  *Got = 0;
-  return 0;
-}
-bool NotTerminal(int) { return false; }
-
-// One call per row instead of Iterations, the guarded heap and the captured console, put back
-// however the test ends.
-struct PassSeams {
-  int32_t iterations = Iterations;
-  Allocator allocator = SetAllocator({GuardedCalloc, ReleaseGuarded});
-  ConsoleDevice device = SetConsoleDevice({Capture, NoInput, NotTerminal});
-  PassSeams() { Iterations = 1; }
-  ~PassSeams() {
-    SetConsoleDevice(device);
-    SetAllocator(allocator);
-    Iterations = iterations;
-  }
-};
 
 // Every result line, in report order.
 std::vector<report::Row> ResultRows(const std::string& text) {
+  std::vector<std::string> lines;
+  report::SplitCrLf(text, &lines);
   std::vector<report::Row> rows;
-  for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) {
-    report::Row row;
-    if (report::ParseResultLine(text.substr(at, end - at), &row) == nullptr) rows.push_back(row);
-  }
+  for (const auto& line : lines)
+    if (report::Row row; report::ParseResultLine(line, &row) == nullptr) rows.push_back(row);
   return rows;
 }
 
-// The "pascal" loop is written in place in RunPass, so it is run there, with every other row.
+// The rows as RunPass computes them, inlined in its timed loops, over the guarded bytes (one call
+// per row instead of Iterations).
 TEST_P(GuardPageTest, RunPassRows) {
-  const struct {
-    const char* label;
-    uint64_t Expected::*expected;
-  } rows[] = {
-      {"pascal", &Expected::crc32},       {"assembler", &Expected::crc32},    {"crc32cfast", &Expected::crc32c},
-      {"libcrc32.dll", &Expected::crc32}, {"zlib1.dll", &Expected::crc32},    {"libzlib1.dll", &Expected::crc32},
-      {"CityHash32", &Expected::city32},  {"CityHash64", &Expected::city64},
-  };
-  constexpr std::size_t count = sizeof rows / sizeof rows[0];
-  Tally tallies[count];
-  const PassSeams seams;
+  std::vector<std::pair<std::string, rows::Reference>> expected;
+  rows::ForEachRow(rows::ReportRows, [&](const auto& row) { expected.emplace_back(row.info.label, row.info.reference); });
+  Tally tallies[rows::ReportRowCount];
+  struct OneCallPerRow {
+    int32_t saved = Iterations;
+    OneCallPerRow() { Iterations = 1; }
+    ~OneCallPerRow() { Iterations = saved; }
+  } oneCall;
+  const fake::ScopedConsole console;
+  const fake::ScopedPassBlock passBlock;
   running.what = "RunPass";
   // The program never asks for an empty buffer.
   for (uint32_t length = 1; length <= kMaxLength; ++length) {
     for (unsigned alignment = 0; alignment < kAlignments; ++alignment) {
-      handOut = {Place(length, alignment), length, false, false};
-      captured.clear();
+      fake::PassBlock::Offer(Place(length, alignment), length);
+      fake::Console::out.clear();
       RunPass(length);
       Output.Flush();
-      ASSERT_TRUE(handOut.released) << "length " << length << ", alignment " << alignment;
+      ASSERT_TRUE(fake::PassBlock::released && !fake::PassBlock::misused)
+          << "length " << length << ", alignment " << alignment;
+      const std::string captured = fake::Console::Out();
       const std::vector<report::Row> got = ResultRows(captured);
-      ASSERT_EQ(got.size(), count) << captured;
-      for (std::size_t r = 0; r < count; ++r) {
-        ASSERT_EQ(got[r].label, rows[r].label);
-        tallies[r].Check(got[r].hash, static_cast<uint32_t>(References()[length].*rows[r].expected));
+      ASSERT_EQ(got.size(), expected.size()) << captured;
+      for (std::size_t r = 0; r < expected.size(); ++r) {
+        ASSERT_EQ(got[r].label, expected[r].first);
+        tallies[r].Check(got[r].hash, static_cast<uint32_t>(Expected(expected[r].second, length)));
       }
     }
   }
-  for (std::size_t r = 0; r < count; ++r)
-    EXPECT_EQ(tallies[r].wrong, 0) << rows[r].label << ", first at " << tallies[r].first;
+  for (std::size_t r = 0; r < expected.size(); ++r)
+    EXPECT_EQ(tallies[r].wrong, 0) << expected[r].first << ", first at " << tallies[r].first;
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // where a test needs it.
 #include <fcntl.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -12,15 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "bench/MeasureRow.h"
+#include "bench/References.h"
+#include "bench/Rows.h"
 #include "bench/hashbench.h"
 #include "runtime/Console.h"
 #include "runtime/Format.h"
 #include "runtime/Heap.h"
 #include "runtime/Program.h"
 #include "runtime/Random.h"
-#include "tests/reference.h"
+#include "tests/fake_console.h"
 #include "tests/report.h"
+#include "timing/Measure.h"
 #include "timing/Timers.h"
 
 namespace {
@@ -50,41 +51,7 @@ void* PatternCalloc(std::size_t n, std::size_t size) {
   return block;
 }
 
-// A console device that records what reaches descriptors 1 and 2 write by write, and fails the
-// writes to descriptor 1 from a chosen one on.
-struct Recorder {
-  static inline std::vector<std::string> out, err;
-  static inline bool terminal = true;
-  static inline int failFrom = -1, failCount = 0, failWith = ENOSPC;
-  static inline int readError = 0;
-  static inline int writes = 0;
-
-  static void Reset() {
-    out.clear();
-    err.clear();
-    terminal = true;
-    failFrom = -1;
-    failCount = 0;
-    failWith = ENOSPC;
-    readError = 0;
-    writes = 0;
-  }
-  static int Write(int fd, const char* data, std::size_t size) {
-    if (fd == 2) {
-      err.emplace_back(data, size);
-      return 0;
-    }
-    const int index = writes++;
-    if (failFrom >= 0 && index >= failFrom && index < failFrom + failCount) return failWith;
-    out.emplace_back(data, size);
-    return 0;
-  }
-  static int Read(int, char*, std::size_t, std::size_t* got) {
-    *got = 0;
-    return readError;
-  }
-  static bool IsTerminal(int) { return terminal; }
-};
+using Recorder = fake::Console;
 
 class MainBlockTest : public ::testing::Test {
  protected:
@@ -162,10 +129,10 @@ TEST_F(MainBlockTest, TenPassesThenThePrompt) {
   EXPECT_EQ(r.tail, report::Prompt());
   for (std::size_t i = 0; i < 10; ++i) EXPECT_EQ(r.passes[i].size, sizes[i]) << "pass " << i;
   for (const auto& pass : r.passes) {
-    ASSERT_EQ(pass.rows.size(), 8u);
-    EXPECT_EQ(pass.rows[0].hash, reference::Crc32OfZeros(pass.size)) << pass.size;
+    ASSERT_EQ(pass.rows.size(), rows::ReportRowCount);
+    EXPECT_EQ(pass.rows[0].hash, bitwise::Crc32(std::vector<uint8_t>(pass.size).data(), pass.size)) << pass.size;
     EXPECT_EQ(pass.rows[1].hash, pass.rows[0].hash);
-    EXPECT_EQ(pass.rows[2].hash, reference::Crc32cOfZeros(pass.size)) << pass.size;
+    EXPECT_EQ(pass.rows[2].hash, bitwise::Crc32c(std::vector<uint8_t>(pass.size).data(), pass.size)) << pass.size;
   }
 }
 
@@ -267,22 +234,19 @@ TEST_F(MainBlockTest, RowsHashTheBytesOfTheBuffer) {
     Output.Flush();
     std::vector<uint8_t> bytes(size);
     for (std::size_t i = 0; i < size; ++i) bytes[i] = PatternByte(i);
-    const auto crc32 = static_cast<uint32_t>(::crc32(0, bytes.data(), size));
-    const uint32_t crc32c = reference::Crc32cBitwise(bytes.data(), size);
     std::vector<std::string> lines;
     ASSERT_TRUE(report::SplitLines(Written(), &lines));
-    for (const auto& [label, expected] : {std::pair<const char*, uint32_t>{"pascal", crc32}, {"assembler", crc32},
-                                          {"crc32cfast", crc32c}, {"libcrc32.dll", crc32},
-                                          {"zlib1.dll", crc32}, {"libzlib1.dll", crc32}}) {
+    rows::ForEachRow(rows::ReportRows, [&](const auto& row) {
+      const auto expected = static_cast<uint32_t>(rows::ReferenceHash(row.info.reference, bytes.data(), size));
       bool found = false;
       for (const auto& line : lines) {
-        report::Row row;
-        if (!report::ParseRow(line, label, &row)) continue;
+        report::Row parsed;
+        if (!report::ParseRow(line, row.info.label, &parsed)) continue;
         found = true;
-        EXPECT_EQ(row.hash, expected) << label;
+        EXPECT_EQ(parsed.hash, expected) << row.info.label;
       }
-      EXPECT_TRUE(found) << label;
-    }
+      EXPECT_TRUE(found) << row.info.label;
+    });
   }
 }
 
@@ -300,8 +264,10 @@ TEST_F(MainBlockTest, OneWarmUpCallThenIterationsTimedCalls) {
   callsAtReading.clear();
   const uint8_t byte = 0;
   TimerStamp t = 0;
-  MeasureRow("counted", &byte, 1, t, [](const uint8_t*, uint32_t) { return static_cast<uint32_t>(++routineCalls); });
+  const uint64_t hash =
+      Measure(t, &byte, 1, Iterations, [](const uint8_t*, uint32_t) { return static_cast<uint32_t>(++routineCalls); });
   EXPECT_EQ(callsAtReading, (std::vector<int>{1, 1 + Iterations}));
+  ReportResult("counted", hash, t);
   Output.Flush();
   // The hash shown is the last call's result; 1000 ticks at 1 GHz are 1 microsecond.
   EXPECT_EQ(Written(), Format("        counted  0x%08X         1\r\n", 1 + Iterations));
@@ -312,15 +278,15 @@ TEST_F(MainBlockTest, EveryTimedCallRunsInFull) {
   Output.Flush();
   std::vector<std::string> lines;
   ASSERT_TRUE(report::SplitLines(Written(), &lines));
-  std::vector<report::Row> rows;
+  std::vector<report::Row> found;
   for (const auto& group : report::Groups())
     for (const auto& label : group)
       for (const auto& line : lines)
-        if (report::Row row; report::ParseRow(line, label, &row)) rows.push_back(row);
-  ASSERT_EQ(rows.size(), 8u);
+        if (report::Row row; report::ParseRow(line, label, &row)) found.push_back(row);
+  ASSERT_EQ(found.size(), rows::ReportRowCount);
   // 1000 calls over 51,200 bytes are 51.2 MB: a byte-wise CRC-32 cannot do that faster than at
   // 6 GB/s (8533 us), nor anything at 200 GB/s (256 us), unless calls were skipped or merged.
-  for (const auto& row : rows) {
+  for (const auto& row : found) {
     const int64_t floor = (row.label == "pascal" || row.label == "assembler") ? 8533 : 256;
     EXPECT_GE(row.microseconds, floor) << row.label;
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Rows.h"
 #include "tests/result_line.h"
 
 namespace report {
@@ -21,13 +22,18 @@ struct Report {
   std::vector<std::string> tail;  // the lines after the last complete pass
 };
 
-// The rows of a pass, group by group.
+// The labels of a pass's rows, group by group, from the program's table of rows.
 inline const std::vector<std::vector<std::string>>& Groups() {
-  static const std::vector<std::vector<std::string>> groups = {
-      {"pascal", "assembler", "crc32cfast"},
-      {"libcrc32.dll", "zlib1.dll", "libzlib1.dll"},
-      {"CityHash32", "CityHash64"},
-  };
+  static const std::vector<std::vector<std::string>> groups = [] {
+    std::vector<std::vector<std::string>> g;
+    int group = 0;
+    rows::ForEachRow(rows::ReportRows, [&](const auto& row) {
+      if (row.info.group != group) g.emplace_back();
+      group = row.info.group;
+      g.back().push_back(row.info.label);
+    });
+    return g;
+  }();
   return groups;
 }
 
@@ -38,16 +44,8 @@ inline const std::string& Hyphens() {
 
 // Splits at CR LF; fails on a bare CR or LF or an unterminated last line.
 inline ::testing::AssertionResult SplitLines(const std::string& text, std::vector<std::string>* lines) {
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) return ::testing::AssertionFailure() << "unterminated line at byte " << start;
-    const std::string line = text.substr(start, end - start);
-    if (line.find_first_of("\r\n") != std::string::npos)
-      return ::testing::AssertionFailure() << "bare CR or LF in line: " << line;
-    lines->push_back(line);
-    start = end + 2;
-  }
+  if (const char* wrong = SplitCrLf(text, lines))
+    return ::testing::AssertionFailure() << wrong << " after line " << lines->size();
   return ::testing::AssertionSuccess();
 }
 

@@ -15,12 +15,19 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 CHECK = os.path.join(HERE, "..", "benchmarks", "report_check.py")
 
-# Nanoseconds per byte of each routine, roughly this machine's.
+# The stand-in suite's routines, nanoseconds per byte roughly this machine's, and its rows (the
+# check takes the rows from the suite it is given, so these need not be the real table).
 NS_PER_BYTE = {"pascal": 2.8, "CRC32Calc": 2.4, "crc32cfast": 0.5, "isal_crc32": 0.09,
                "zlib_crc32": 0.3, "libdeflate_crc32": 0.1, "CityHash32": 0.22, "CityHash64": 0.08}
 LABELS = {"pascal": "pascal", "CRC32Calc": "assembler", "crc32cfast": "crc32cfast",
           "isal_crc32": "libcrc32.dll", "zlib_crc32": "zlib1.dll", "libdeflate_crc32": "libzlib1.dll",
           "CityHash32": "CityHash32", "CityHash64": "CityHash64"}
+
+
+ROWS = [{"routine": routine, "label": label, "group": None, "bits": 32, "kind": "ours", "reference": "",
+         "about": ""} for routine, label in LABELS.items()]
+ROWS.append({"routine": "peer", "label": None, "group": None, "bits": 32, "kind": "peer", "reference": "",
+             "about": ""})
 
 
 def suite_json(error=False):
@@ -60,12 +67,16 @@ def report(sizes, factor):
 
 
 def stand_in(directory, name, stdout, exit_code=0):
-    """An executable that prints Stdout and exits with Exit_code."""
+    """An executable that prints Stdout and exits with Exit_code; asked for --list-rows, it
+    prints ROWS."""
     path = os.path.join(directory, name)
     with open(path, "w") as f:
         f.write(textwrap.dedent(f"""\
             #!{sys.executable}
             import sys
+            if sys.argv[1:] == ["--list-rows"]:
+                sys.stdout.write({json.dumps(ROWS)!r})
+                sys.exit(0)
             sys.stdout.buffer.write({stdout.encode()!r})
             sys.exit({exit_code})
             """))

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace report {
 
@@ -56,6 +57,21 @@ inline const char* ParseResultLine(std::string_view line, Row* out) {
   out->label.assign(label);
   out->hash = static_cast<uint32_t>(hash);
   out->microseconds = negative ? -static_cast<int64_t>(us) : static_cast<int64_t>(us);
+  return nullptr;
+}
+
+// Splits Text at CR LF into *Lines; returns nullptr, or what is wrong: a bare CR or LF, or a
+// last line without its CR LF.
+inline const char* SplitCrLf(std::string_view text, std::vector<std::string>* lines) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find("\r\n", start);
+    if (end == std::string_view::npos) return "unterminated last line";
+    const std::string_view line = text.substr(start, end - start);
+    if (line.find_first_of("\r\n") != std::string_view::npos) return "bare CR or LF in a line";
+    lines->emplace_back(line);
+    start = end + 2;
+  }
   return nullptr;
 }
 

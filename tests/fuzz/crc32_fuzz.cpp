@@ -1,24 +1,27 @@
-// CRC32Calc directly, and every row of one real pass (RunPass with Iterations at 1) over the fuzz
-// bytes, against zlib's crc32, CRC-32C bit by bit and abseil's CityHash. The "pascal" loop exists
-// only inside RunPass, so the pass gets the bytes through the allocator seam and its report is
-// read back from the console seam.
-#include <absl/hash/internal/city.h>
+// CRC32Calc directly against zlib, and every row of one real pass (RunPass with Iterations at 1)
+// over the fuzz bytes against the row's reference (CRC-32 and CRC-32C bit by bit, abseil's
+// CityHash). The rows are checked as RunPass computes them, inlined in its timed loops, so the
+// pass gets the bytes through the allocator seam and its report is read back from the console seam.
 #include <zlib.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/References.h"
+#include "bench/Rows.h"
 #include "bench/hashbench.h"
 #include "checksums/CRC32.h"
 #include "runtime/Console.h"
 #include "runtime/Exceptions.h"
 #include "runtime/Heap.h"
+#include "tests/fake_console.h"
 #include "tests/fuzz/input.h"
-#include "tests/reference.h"
+#include "tests/pass_block.h"
 #include "tests/result_line.h"
 
 namespace {
@@ -28,72 +31,43 @@ namespace {
   std::abort();
 }
 
-// The pass's one heap block: the fuzz bytes, not zeros, so that a row reading the wrong bytes
-// shows.
-const fuzz::OffsetBuffer* passBlock = nullptr;
-bool handedOut = false, released = false;
-
-void* PassAllocate(std::size_t count, std::size_t size) {
-  if (passBlock == nullptr || handedOut) Die("allocator", "more than one block asked for in a pass");
-  if (count * size != passBlock->size())
-    Die("allocator", std::to_string(count * size) + " bytes asked for, pass size " + std::to_string(passBlock->size()));
-  handedOut = true;
-  return passBlock->data();
-}
-
-void PassRelease(void* block) {
-  if (!handedOut || released || block != passBlock->data()) Die("allocator", "release of a block not handed out");
-  released = true;
-}
-
-std::string captured;
-
-int CaptureWrite(int fd, const char* data, std::size_t size) {
-  if (fd != 1) Die("console", "write to descriptor " + std::to_string(fd) + ": " + std::string(data, size));
-  captured.append(data, size);
-  return 0;
-}
-int NoInput(int, char*, std::size_t, std::size_t* got) {
-  *got = 0;
-  return 0;
-}
-bool NotTerminal(int) { return false; }
-
-struct Expected {
-  const char* label;  // nullptr: an empty line
-  uint32_t hash;
-};
-
-void CheckReport(const fuzz::Input& in, const std::vector<Expected>& rows) {
+// The pass's report: its header, then the table's rows with an empty line between two groups, each
+// row's hash equal to its reference over the fuzz bytes.
+void CheckReport(const fuzz::Input& in, const uint8_t* p, uint32_t len) {
+  const std::string captured = fake::Console::Out();
   std::vector<std::string> lines;
-  for (std::size_t start = 0; start < captured.size();) {
-    const std::size_t end = captured.find("\r\n", start);
-    if (end == std::string::npos) Die("report", "unterminated last line: " + captured.substr(start));
-    lines.push_back(captured.substr(start, end - start));
-    start = end + 2;
-  }
-  const std::string header = "Data size = " + std::to_string(in.size) + " bytes";
-  if (lines.size() != rows.size() + 2 || lines[0] != header || !lines[1].empty())
-    Die("report", "not one pass of " + std::to_string(in.size) + " bytes:\n" + captured);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const std::string& line = lines[i + 2];
-    if (rows[i].label == nullptr) {
-      if (!line.empty()) Die("report", "expected an empty line, got '" + line + "'");
-      continue;
-    }
-    report::Row row;
-    if (report::ParseResultLine(line, &row) != nullptr || row.label != rows[i].label)
-      Die("report", std::string("expected row ") + rows[i].label + ", got '" + line + "'");
-    fuzz::Check(rows[i].label, in, row.hash, rows[i].hash);
-  }
+  if (const char* wrong = report::SplitCrLf(captured, &lines)) Die("report", std::string(wrong) + ":\n" + captured);
+  std::size_t at = 0;
+  auto next = [&]() -> const std::string& {
+    if (at >= lines.size()) Die("report", "too few lines for one pass of " + std::to_string(len) + " bytes:\n" + captured);
+    return lines[at++];
+  };
+  if (next() != "Data size = " + std::to_string(len) + " bytes" || !next().empty())
+    Die("report", "not the header of a pass of " + std::to_string(len) + " bytes:\n" + captured);
+  std::map<rows::Reference, uint64_t> expected;  // each reference computed once per input
+  int group = 0;
+  rows::ForEachRow(rows::ReportRows, [&](const auto& row) {
+    if (group != 0 && row.info.group != group && !next().empty()) Die("report", "no empty line between groups:\n" + captured);
+    group = row.info.group;
+    const std::string& line = next();
+    report::Row parsed;
+    if (report::ParseResultLine(line, &parsed) != nullptr || parsed.label != row.info.label)
+      Die("report", std::string("expected row ") + row.info.label + ", got '" + line + "'");
+    auto want = expected.find(row.info.reference);
+    if (want == expected.end())
+      want = expected.emplace(row.info.reference, rows::ReferenceHash(row.info.reference, p, len)).first;
+    fuzz::Check(row.info.label, in, parsed.hash, static_cast<uint32_t>(want->second));
+  });
+  if (at != lines.size()) Die("report", "more than one pass:\n" + captured);
+  if (!fake::Console::err.empty()) Die("console", "standard error got: " + fake::Console::err[0]);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Iterations = 1;
-  SetConsoleDevice({CaptureWrite, NoInput, NotTerminal});
-  SetAllocator({PassAllocate, PassRelease});
+  SetConsoleDevice({fake::Console::Write, fake::Console::Read, fake::Console::IsTerminal});
+  SetAllocator({fake::PassBlock::Allocate, fake::PassBlock::Release});
   return 0;
 }
 
@@ -103,36 +77,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t n) {
   const uint8_t* p = buffer.data();
   const auto len = static_cast<uint32_t>(in.size);
 
-  const auto crc32 = static_cast<uint32_t>(::crc32(0, p, len));
-  fuzz::Check("CRC32Calc", in, CRC32Calc(p, len), crc32);
+  fuzz::Check("CRC32Calc", in, CRC32Calc(p, len), static_cast<uint32_t>(::crc32(0, p, len)));
   // The program's sizes start at 1, so an empty buffer never reaches a pass.
   if (len == 0) {
     fuzz::Check("CRC32Calc(nullptr, 0)", in, CRC32Calc(nullptr, 0), 0);
     return 0;
   }
 
-  passBlock = &buffer;
-  handedOut = released = false;
-  captured.clear();
+  fake::PassBlock::Offer(buffer.data(), buffer.size());
+  fake::Console::Reset();
   try {
     RunPass(len);
     Output.Flush();
   } catch (const Exception& e) {
     Die("RunPass", std::string(e.ClassName()) + ": " + e.what());
   }
-  if (!released) Die("allocator", "the pass's block was not released");
-  passBlock = nullptr;
-
-  const auto s = reinterpret_cast<const char*>(p);
-  CheckReport(in, {{"pascal", crc32},
-                   {"assembler", crc32},
-                   {"crc32cfast", reference::Crc32cBitwise(p, len)},
-                   {nullptr, 0},
-                   {"libcrc32.dll", crc32},
-                   {"zlib1.dll", crc32},
-                   {"libzlib1.dll", crc32},
-                   {nullptr, 0},
-                   {"CityHash32", absl::hash_internal::CityHash32(s, len)},
-                   {"CityHash64", static_cast<uint32_t>(absl::hash_internal::CityHash64(s, len))}});
+  if (!fake::PassBlock::released || fake::PassBlock::misused) Die("allocator", "the pass's block was not used as offered");
+  fake::PassBlock::Offer(nullptr, 0);
+  CheckReport(in, p, len);
   return 0;
 }

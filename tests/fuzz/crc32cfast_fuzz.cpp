@@ -4,7 +4,7 @@
 
 #include "checksums/crc32cfast.h"
 #include "tests/fuzz/input.h"
-#include "tests/reference.h"
+#include "checksums/BitwiseCRC.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t n) {
   const fuzz::Input in = fuzz::Decode(bytes, n);
@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t n) {
   const auto len = static_cast<uint32_t>(in.size);
   const auto split = static_cast<uint32_t>(in.split);
 
-  const uint32_t expected = reference::Crc32cBitwise(p, len);
+  const uint32_t expected = bitwise::Crc32c(p, len);
   fuzz::Check("crc32cfast(0, data)", in, crc32cfast(0, p, len), expected);
   // The second part starts at another alignment than the first, and from a non-zero register.
   const uint32_t first = crc32cfast(0, p, split);

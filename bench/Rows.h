@@ -1,0 +1,85 @@
+// The rows of a pass, defined once. The report's passes, the benchmark suite, the tests, the fuzz
+// targets and (through the suite's --list-rows) the scripts all iterate this table; a new routine
+// is one entry here plus its binding.
+#pragma once
+
+#include <cstdint>
+#include <tuple>
+#include <utility>
+
+#include "bindings/CityHash.h"
+#include "bindings/libcrc32.h"
+#include "bindings/zlib1.h"
+#include "checksums/CRC32.h"
+#include "checksums/crc32cfast.h"
+
+namespace rows {
+
+enum class Kind { Ours, Library, Peer };
+
+// The independent computation a row's result must equal: CRCs one bit at a time, and the
+// other implementation of CityHash (abseil's for ours, ours for abseil's).
+enum class Reference { Crc32Bitwise, Crc32cBitwise, AbseilCityHash32, AbseilCityHash64, CityHash32, CityHash64 };
+
+struct RowInfo {
+  const char* label;    // the report's label; nullptr for a row that only the suite times
+  const char* routine;  // the suite's name: BM_<routine>...
+  int group;            // the report's group, 1 to 3; 0 outside the report
+  Kind kind;
+  Reference reference;
+  const char* about;    // the code behind the row, for readers of the figures
+};
+
+// A row: its facts and its routine. The routine is a lambda, so a loop instantiated for a row
+// calls it directly (inlined where the compiler can), never through a pointer.
+template <class Routine>
+struct Row {
+  RowInfo info;
+  Routine compute;
+  // 32, or 64 for CityHash64, whose whole value goes to the report (which shows its low half).
+  static constexpr int bits = 8 * sizeof(decltype(std::declval<Routine>()(nullptr, 0u)));
+};
+template <class Routine>
+Row(RowInfo, Routine) -> Row<Routine>;
+
+inline const char* CityBytes(const uint8_t* Data) { return reinterpret_cast<const char*>(Data); }
+
+// The eight rows in the report's order, in its three groups.
+inline constexpr std::tuple ReportRows{
+    // The table-driven CRC-32 written in place, over CRC32Table itself.
+    Row{{"pascal", "pascal", 1, Kind::Ours, Reference::Crc32Bitwise,
+         "the byte-wise table-driven CRC-32 loop, written in place in the pass and compiled with the program"},
+        [](const uint8_t* Data, uint32_t Len) {
+          uint32_t crc = 0xFFFFFFFF;
+          for (uint32_t i = 0; i < Len; ++i) crc = CRC32Table[(Data[i] ^ crc) & 0xFF] ^ (crc >> 8);
+          return ~crc;
+        }},
+    Row{{"assembler", "CRC32Calc", 1, Kind::Ours, Reference::Crc32Bitwise,
+         "CRC32Calc, the same loop written by hand in assembly (C++ where there is none)"},
+        [](const uint8_t* Data, uint32_t Len) { return CRC32Calc(Data, Len); }},
+    Row{{"crc32cfast", "crc32cfast", 1, Kind::Ours, Reference::Crc32cBitwise,
+         "crc32cfast, CRC-32C by slicing-by-8 over eight tables built at start"},
+        [](const uint8_t* Data, uint32_t Len) { return crc32cfast(0, Data, Len); }},
+    Row{{"libcrc32.dll", "isal_crc32", 2, Kind::Library, Reference::Crc32Bitwise, "Intel ISA-L, crc32_gzip_refl"},
+        [](const uint8_t* Data, uint32_t Len) { return libcrc32::crc32(0, Data, Len); }},
+    Row{{"zlib1.dll", "zlib_crc32", 2, Kind::Library, Reference::Crc32Bitwise, "zlib, crc32"},
+        [](const uint8_t* Data, uint32_t Len) { return zlib1::crc32(0, Data, Len); }},
+    Row{{"libzlib1.dll", "libdeflate_crc32", 2, Kind::Library, Reference::Crc32Bitwise, "libdeflate, libdeflate_crc32"},
+        [](const uint8_t* Data, uint32_t Len) { return libzlib1::crc32(0, Data, Len); }},
+    Row{{"CityHash32", "CityHash32", 3, Kind::Ours, Reference::AbseilCityHash32,
+         "CityHash v1.1 CityHash32, our own implementation"},
+        [](const uint8_t* Data, uint32_t Len) { return CityHash32(CityBytes(Data), Len); }},
+    Row{{"CityHash64", "CityHash64", 3, Kind::Ours, Reference::AbseilCityHash64,
+         "CityHash v1.1 CityHash64, our own implementation"},
+        [](const uint8_t* Data, uint32_t Len) { return CityHash64(CityBytes(Data), Len); }},
+};
+
+inline constexpr std::size_t ReportRowCount = std::tuple_size_v<decltype(ReportRows)>;
+
+// Calls Visit(row) for every row of Table in order; each call is instantiated for its row.
+template <class Table, class Visitor>
+void ForEachRow(const Table& Rows, Visitor&& Visit) {
+  std::apply([&](const auto&... row) { (Visit(row), ...); }, Rows);
+}
+
+}  // namespace rows
