@@ -178,7 +178,7 @@ TEST(FileSizeLimit, IsAFailedWriteAndNoSignal) {
   ASSERT_EQ(r.out.size(), 1024u);
   report::Report rep;
   ASSERT_TRUE(report::Parse(r.out.substr(0, r.out.rfind("\r\n") + 2), &rep));
-  EXPECT_TRUE(rep.passes.size() > 0 || IsStartOfPass(rep.tail));
+  EXPECT_TRUE(IsStartOfPass(rep.tail)) << r.out;
 }
 
 }  // namespace
