@@ -32,8 +32,9 @@ run: configure
 	cmake --build $(BUILD) -j$(JOBS) --target hashbench
 	./$(BUILD)/hashbench
 
-# Every test: the release build, the same tests under AddressSanitizer and UBSan, then fuzzing.
-test: test-release test-sanitize
+# Every test: the release build, the same tests under AddressSanitizer and UBSan, the cross
+# builds' tests under qemu-user, then fuzzing.
+test: test-release test-sanitize test-arm64 test-s390x
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
 
 test-release: configure
@@ -88,3 +89,83 @@ deps:
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+
+# --- arm64 and big-endian s390x: Debian's cross compilers, the tests run under qemu-user.
+# arm64's libraries install beside the host's as multiarch packages, except ISA-L, which has no
+# multiarch support (its arm64 package would remove the amd64 one). s390x's libc lags the host's
+# point release, so none of its packages can be installed. What cannot be installed is
+# downloaded and unpacked into a sysroot in the build tree, which qemu also runs the tests from.
+ARM64_BUILD := build-arm64
+S390X_BUILD := build-s390x
+CROSS_PACKAGES := g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user
+ARM64_PACKAGES := zlib1g-dev:arm64 libdeflate-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 \
+                  libabsl-dev:arm64 libbenchmark-dev:arm64
+ARM64_SYSROOT_PACKAGES := libisal-dev libisal2
+S390X_SYSROOT_PACKAGES := libc6 libgcc-s1 libstdc++6 zlib1g zlib1g-dev libdeflate0 libdeflate-dev \
+                          libisal2 libisal-dev libgtest-dev libgmock-dev libabsl-dev libabsl20220623
+APT_GET := apt-get -o DPkg::Lock::Timeout=1200
+# Google Benchmark's suite runs on arm64 as a smoke test only: speed under emulation means
+# nothing, but every benchmark still checks its routine's result first.
+ARM64_BENCH_FILTER := ^BM_(CRC32Calc|crc32cfast|CityHash64)/random/off3/(1|64|4096)$$
+
+.PHONY: test-arm64 test-s390x deps-cross clean-cross
+
+test-arm64: deps-cross $(ARM64_BUILD)/sysroot/.complete
+	cmake -S . -B $(ARM64_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake -DHASHBENCH_SYSROOT=$(abspath $(ARM64_BUILD))/sysroot
+	cmake --build $(ARM64_BUILD) -j$(JOBS)
+	cd $(ARM64_BUILD) && ctest --output-on-failure -j$(JOBS)
+	qemu-aarch64 -L $(ARM64_BUILD)/sysroot $(ARM64_BUILD)/benchmarks/hashbench_benchmarks \
+	  --benchmark_filter='$(ARM64_BENCH_FILTER)' --benchmark_min_time=0.001
+
+test-s390x: deps-cross $(S390X_BUILD)/sysroot/.complete
+	cmake -S . -B $(S390X_BUILD) -DCMAKE_BUILD_TYPE=Release -DHASHBENCH_BENCHMARKS=OFF \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/s390x-linux-gnu.cmake -DHASHBENCH_SYSROOT=$(abspath $(S390X_BUILD))/sysroot
+	cmake --build $(S390X_BUILD) -j$(JOBS)
+	cd $(S390X_BUILD) && ctest --output-on-failure -j$(JOBS)
+
+# The cross compilers, qemu-user and arm64's multiarch libraries; both architectures are added
+# to dpkg, so that apt knows their packages.
+deps-cross:
+	@missing=""; \
+	for p in $(CROSS_PACKAGES) $(ARM64_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	arches="$$(dpkg --print-foreign-architectures)"; \
+	for a in arm64 s390x; do echo "$$arches" | grep -qx $$a || missing="$$missing dpkg:$$a"; done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    dpkg --add-architecture arm64 && dpkg --add-architecture s390x && \
+	    $(APT_GET) update && DEBIAN_FRONTEND=noninteractive $(APT_GET) install -y --no-install-recommends \
+	      $(CROSS_PACKAGES) $(ARM64_PACKAGES); \
+	  else \
+	    echo "The arm64 and s390x builds need these Debian packages. Install them with:"; \
+	    echo "  sudo dpkg --add-architecture arm64 && sudo dpkg --add-architecture s390x"; \
+	    echo "  sudo apt-get update && sudo apt-get install $(CROSS_PACKAGES) $(ARM64_PACKAGES)"; \
+	    exit 1; \
+	  fi; \
+	fi
+
+# $(call sysroot,ARCH,PACKAGES,DIR): downloads the packages of that architecture and unpacks them
+# into DIR. Their absolute symbolic links are made relative, so that they point into DIR. A
+# change of this file (of the package lists) unpacks them anew.
+define sysroot
+	rm -rf $(3) $(3).debs && mkdir -p $(3).debs
+	cd $(3).debs && $(APT_GET) -o APT::Sandbox::User=root download $(addsuffix :$(1),$(2))
+	for deb in $(3).debs/*.deb; do dpkg-deb -x $$deb $(3) || exit 1; done
+	cd $(3) && find . -type l -lname '/*' | while read -r link; do \
+	  ln -sfn "$$(realpath -m --relative-to="$$(dirname "$$link")" ".$$(readlink "$$link")")" "$$link"; \
+	done
+	rm -rf $(3).debs
+	touch $(3)/.complete
+endef
+
+$(ARM64_BUILD)/sysroot/.complete: Makefile | deps-cross
+	$(call sysroot,arm64,$(ARM64_SYSROOT_PACKAGES),$(ARM64_BUILD)/sysroot)
+
+$(S390X_BUILD)/sysroot/.complete: Makefile | deps-cross
+	$(call sysroot,s390x,$(S390X_SYSROOT_PACKAGES),$(S390X_BUILD)/sysroot)
+
+clean: clean-cross
+clean-cross:
+	rm -rf $(ARM64_BUILD) $(S390X_BUILD)

@@ -1,4 +1,5 @@
-// CRC32Calc and its table. Built twice: against the x86-64 assembly and the C++ form.
+// CRC32Calc and its table. Built twice: against the form the program uses (hand-written on
+// x86-64 and AArch64) and against the C++ form.
 #include <zlib.h>
 
 #include <gtest/gtest.h>
@@ -51,6 +52,20 @@ TEST(CRC32Calc, ReadsOnlyLenBytes) {
   std::memset(b.data() + 8, 0x5A, 40);
   EXPECT_EQ(CRC32Calc(a.data() + 8, 40), CRC32Calc(b.data() + 8, 40));
 }
+
+#if defined(__x86_64__) || defined(__aarch64__)
+// Where the calling convention leaves the upper half of a 32-bit argument's 64-bit register
+// undefined, a routine that uses the whole register runs off the buffer. Called through a type
+// with a 64-bit length, so that there is something in the upper half.
+TEST(CRC32Calc, IgnoresTheUpperHalfOfTheLengthRegister) {
+  using WideLength = uint32_t (*)(const void*, uint64_t);
+  const auto wide = reinterpret_cast<WideLength>(reinterpret_cast<void (*)()>(&CRC32Calc));
+  const std::vector<uint8_t> bytes(64, 0xA5);
+  for (const uint64_t upper : {uint64_t{1}, uint64_t{0xFFFFFFFF}}) {
+    EXPECT_EQ(wide(bytes.data(), upper << 32 | 40), CRC32Calc(bytes.data(), 40)) << upper;
+  }
+}
+#endif
 
 TEST(CRC32Calc, LargestPassBuffer) {
   const std::vector<uint8_t> zeros(51200, 0);

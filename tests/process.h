@@ -76,13 +76,52 @@ inline Result Decode(int status, Result r) {
   return r;
 }
 
+// The command that runs the built programs when they are built for another architecture (a
+// cross build's tests run under qemu-user), empty when they run natively.
+inline const std::vector<std::string>& Emulator() {
+#ifdef HASHBENCH_EMULATOR
+  static const std::vector<std::string> emulator{HASHBENCH_EMULATOR};
+#else
+  static const std::vector<std::string> emulator;
+#endif
+  return emulator;
+}
+
+// Under emulation the tests and the program run inside the emulator, so what depends on the
+// process's own memory and loader (a limit on its address space, LD_PRELOAD, /proc/self/pagemap)
+// meets the emulator's instead.
+inline bool UnderEmulation() { return !Emulator().empty(); }
+
+// The class, byte order and machine from the ELF header of the file at Path; empty for a file
+// that is not ELF or cannot be read.
+inline std::string ElfMachine(const char* path) {
+  char header[20];
+  const int fd = open(path, O_RDONLY);
+  if (fd < 0) return "";
+  const bool read = pread(fd, header, sizeof header, 0) == sizeof header;
+  close(fd);
+  if (!read || std::memcmp(header, "\x7f" "ELF", 4) != 0) return "";
+  return std::string(header + 4, 2) + std::string(header + 18, 2);
+}
+
+// Programs built for the target (those of the test's own machine: the emulator shows the test's
+// executable as /proc/self/exe) run through the emulator; the host's own, a shell, as they are.
+inline bool ThroughEmulator(const std::string& program) {
+  if (!UnderEmulation()) return false;
+  const std::string machine = ElfMachine(program.c_str());
+  return !machine.empty() && machine == ElfMachine("/proc/self/exe");
+}
+
 // In a forked child: the test's own signal settings must not leak in (the program has to cope
-// by itself), then Env is added and argv[0] takes over.
+// by itself), then Env is added and argv[0] takes over, through the emulator if it needs it.
 [[noreturn]] inline void Exec(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
   signal(SIGPIPE, SIG_DFL);
   signal(SIGXFSZ, SIG_DFL);
   for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
   std::vector<char*> args;
+  if (ThroughEmulator(argv[0])) {
+    for (const auto& a : Emulator()) args.push_back(const_cast<char*>(a.c_str()));
+  }
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   execv(args[0], args.data());

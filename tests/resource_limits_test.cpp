@@ -79,6 +79,7 @@ std::string Summary(const std::map<int, int>& exits) {
 // there steps by one pass and one allocation, so each later pass fails at another of its
 // allocations, until N is past the last allocation of the run.
 TEST(OutOfMemory, EveryAllocationFailingFromTheNthOnEndsCleanly) {
+  if (process::UnderEmulation()) GTEST_SKIP() << "a preloaded allocator would meet the emulator's loader";
   const std::string countFile = testing::TempDir() + "hashbench-allocations";
   const std::vector<std::string> preload = {"LD_PRELOAD=" FAILING_ALLOCATOR,
                                             // the shim goes before the sanitizer's runtime
@@ -89,7 +90,7 @@ TEST(OutOfMemory, EveryAllocationFailingFromTheNthOnEndsCleanly) {
   ASSERT_EQ(ExpectCleanEnd(process::Run({Binary}, process::Stdout::Capture, "", env)), 10);
   long total = 0;
   std::ifstream(countFile) >> total;
-  if (total == 0) GTEST_SKIP() << "the preloaded allocator was not used here (an emulator?)";
+  ASSERT_GT(total, 0) << "the preloaded allocator was not used";
 
   std::map<int, int> exits;
   int runs = 0;
@@ -131,12 +132,13 @@ TEST(OutOfMemory, EveryAddressSpaceLimitFromTheStartUpToAFullRunEndsCleanly) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer maps terabytes of shadow memory: no address-space limit lets it start";
 #endif
+  if (process::UnderEmulation()) GTEST_SKIP() << "the limit would apply to the emulator's address space";
   constexpr rlim_t Page = 4;  // KB
   rlim_t low = 1024, high = 2048;
   while (LoaderFailed(RunWithAddressSpace(high))) {
     low = high;
     high *= 2;
-    if (high > (rlim_t{4} << 20)) GTEST_SKIP() << "the program starts under no limit up to 4 GB (an emulator?)";
+    ASSERT_LE(high, rlim_t{4} << 20) << "the program starts under no limit up to 4 GB";
   }
   while (high - low > Page) {
     const rlim_t mid = (low + high) / 2 / Page * Page;
