@@ -30,14 +30,7 @@ TEST(CRC32Calc, CheckValueAndEmptyInput) {
   EXPECT_EQ(CRC32Calc(nullptr, 0), 0u);
 }
 
-// The loop of the "pascal" row, as a reference.
-uint32_t TableLoop(const uint8_t* data, uint32_t len) {
-  uint32_t crc = 0xFFFFFFFF;
-  for (uint32_t i = 0; i < len; ++i) crc = CRC32Table[(data[i] ^ crc) & 0xFF] ^ (crc >> 8);
-  return ~crc;
-}
-
-TEST(CRC32Calc, MatchesTableLoopAndZlibAtEveryLengthAndAlignment) {
+TEST(CRC32Calc, MatchesZlibAtEveryLengthAndAlignment) {
   std::mt19937 gen(12345);
   std::vector<uint8_t> storage(400 + 16);
   for (auto& b : storage) b = static_cast<uint8_t>(gen());
@@ -48,7 +41,6 @@ TEST(CRC32Calc, MatchesTableLoopAndZlibAtEveryLengthAndAlignment) {
       const uint8_t* p = base + offset;
       const uint32_t expected = static_cast<uint32_t>(crc32(0, p, len));
       ASSERT_EQ(CRC32Calc(p, len), expected) << "offset " << offset << " len " << len;
-      ASSERT_EQ(TableLoop(p, len), expected) << "offset " << offset << " len " << len;
     }
   }
 }
