@@ -4,7 +4,7 @@
 
 // Windows' codes 2 to 5 are the runtime's own special codes; both of its disk-full codes mean
 // what the runtime's 101 means.
-std::string EInOutError::InOutErrorMessage(int ErrorCode) {
+const char* EInOutError::SpecialMessage(int ErrorCode) noexcept {
   switch (ErrorCode) {
     case ERROR_FILE_NOT_FOUND:
       return "File not found";
@@ -18,6 +18,6 @@ std::string EInOutError::InOutErrorMessage(int ErrorCode) {
     case ERROR_HANDLE_DISK_FULL:
       return "Disk full";
     default:
-      return "I/O error " + std::to_string(ErrorCode);
+      return nullptr;
   }
 }
