@@ -44,7 +44,8 @@ ALPHA ?= 0.05
 
 .DEFAULT_GOAL := run
 .PHONY: help run test test-release test-sanitize fuzz bench chart compare clean \
-        deps deps-run deps-test deps-bench deps-chart deps-compare deps-fuzz
+        deps deps-run deps-test deps-bench deps-chart deps-compare deps-fuzz \
+        win32 test-win32 deps-win32
 
 help: ## this list
 	@echo "Targets (each installs the Debian packages it needs first):"
@@ -62,8 +63,9 @@ run: deps-run ## build (Release, -O2) and run build/hashbench
 	  status=$$?; grep -v ' Built target ' $(BUILD)/run-build.log; exit $$status
 	@./$(BUILD)/hashbench
 
-# Every test: the release build, the same tests under AddressSanitizer and UBSan, then fuzzing.
-test: test-release test-sanitize ## every test: release build, sanitizers, fuzzing (see README)
+# Every test: the release build, the same tests under AddressSanitizer and UBSan, the Windows
+# build under Wine, the cross builds' tests under qemu-user, then fuzzing.
+test: test-release test-sanitize test-win32 test-arm64 test-s390x ## every test (see README)
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
 
 test-release: deps-run deps-test deps-bench deps-chart deps-compare ## the release build's tests with CTest
@@ -112,7 +114,8 @@ compare: deps-compare ## A=old.json B=new.json: which benchmarks differ signific
 	$(PYTHON) benchmarks/compare_runs.py --alpha $(ALPHA) $(A) $(B) $(BUILD)/compare.txt
 
 clean: ## remove every build directory
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	-$(WINE_ENV) wineserver -k 2>/dev/null
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WIN32_BUILD)
 
 # --- Installing packages
 
@@ -170,3 +173,150 @@ for pair in $(CHECK_COMPILERS); do \
   fi; \
 done
 endef
+
+# --- arm64 and big-endian s390x: Debian's cross compilers, the tests run under qemu-user.
+# arm64's libraries install beside the host's as multiarch packages, except ISA-L, which has no
+# multiarch support (its arm64 package would remove the amd64 one). s390x's libc lags the host's
+# point release, so none of its packages can be installed. What cannot be installed is
+# downloaded and unpacked into a sysroot in the build tree, which qemu also runs the tests from.
+ARM64_BUILD := build-arm64
+S390X_BUILD := build-s390x
+CROSS_PACKAGES := g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user
+ARM64_PACKAGES := zlib1g-dev:arm64 libdeflate-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 \
+                  libabsl-dev:arm64 libbenchmark-dev:arm64
+ARM64_SYSROOT_PACKAGES := libisal-dev libisal2
+S390X_SYSROOT_PACKAGES := libc6 libgcc-s1 libstdc++6 zlib1g zlib1g-dev libdeflate0 libdeflate-dev \
+                          libisal2 libisal-dev libgtest-dev libgmock-dev libabsl-dev libabsl20220623
+APT_GET := apt-get -o DPkg::Lock::Timeout=1200
+# Google Benchmark's suite runs on arm64 as a smoke test only: speed under emulation means
+# nothing, but every benchmark still checks its routine's result first.
+ARM64_BENCH_FILTER := ^BM_(CRC32Calc|crc32cfast|CityHash64)/random/off3/(1|64|4096)$$
+
+.PHONY: test-arm64 test-s390x deps-cross clean-cross
+
+test-arm64: deps-cross $(ARM64_BUILD)/sysroot/.complete ## the arm64 cross build's tests under qemu-user
+	cmake -S . -B $(ARM64_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake -DHASHBENCH_SYSROOT=$(abspath $(ARM64_BUILD))/sysroot
+	cmake --build $(ARM64_BUILD) -j$(JOBS)
+	cd $(ARM64_BUILD) && ctest --output-on-failure -j$(JOBS)
+	qemu-aarch64 -L $(ARM64_BUILD)/sysroot $(ARM64_BUILD)/benchmarks/hashbench_benchmarks \
+	  --benchmark_filter='$(ARM64_BENCH_FILTER)' --benchmark_min_time=0.001
+
+test-s390x: deps-cross $(S390X_BUILD)/sysroot/.complete ## the big-endian s390x cross build's tests under qemu-user
+	cmake -S . -B $(S390X_BUILD) -DCMAKE_BUILD_TYPE=Release -DHASHBENCH_BENCHMARKS=OFF \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/s390x-linux-gnu.cmake -DHASHBENCH_SYSROOT=$(abspath $(S390X_BUILD))/sysroot
+	cmake --build $(S390X_BUILD) -j$(JOBS)
+	cd $(S390X_BUILD) && ctest --output-on-failure -j$(JOBS)
+
+# The cross compilers, qemu-user and arm64's multiarch libraries; both architectures are added
+# to dpkg, so that apt knows their packages.
+deps-cross:
+	@missing=""; \
+	for p in $(CROSS_PACKAGES) $(ARM64_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	arches="$$(dpkg --print-foreign-architectures)"; \
+	for a in arm64 s390x; do echo "$$arches" | grep -qx $$a || missing="$$missing dpkg:$$a"; done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    dpkg --add-architecture arm64 && dpkg --add-architecture s390x && \
+	    $(APT_GET) update && DEBIAN_FRONTEND=noninteractive $(APT_GET) install -y --no-install-recommends \
+	      $(CROSS_PACKAGES) $(ARM64_PACKAGES); \
+	  else \
+	    echo "The arm64 and s390x builds need these Debian packages. Install them with:"; \
+	    echo "  sudo dpkg --add-architecture arm64 && sudo dpkg --add-architecture s390x"; \
+	    echo "  sudo apt-get update && sudo apt-get install $(CROSS_PACKAGES) $(ARM64_PACKAGES)"; \
+	    exit 1; \
+	  fi; \
+	fi
+
+# $(call sysroot,ARCH,PACKAGES,DIR): downloads the packages of that architecture and unpacks them
+# into DIR. Their absolute symbolic links are made relative, so that they point into DIR. A
+# change of this file (of the package lists) unpacks them anew.
+define sysroot
+	rm -rf $(3) $(3).debs && mkdir -p $(3).debs
+	cd $(3).debs && $(APT_GET) -o APT::Sandbox::User=root download $(addsuffix :$(1),$(2))
+	for deb in $(3).debs/*.deb; do dpkg-deb -x $$deb $(3) || exit 1; done
+	cd $(3) && find . -type l -lname '/*' | while read -r link; do \
+	  ln -sfn "$$(realpath -m --relative-to="$$(dirname "$$link")" ".$$(readlink "$$link")")" "$$link"; \
+	done
+	rm -rf $(3).debs
+	touch $(3)/.complete
+endef
+
+$(ARM64_BUILD)/sysroot/.complete: Makefile | deps-cross
+	$(call sysroot,arm64,$(ARM64_SYSROOT_PACKAGES),$(ARM64_BUILD)/sysroot)
+
+$(S390X_BUILD)/sysroot/.complete: Makefile | deps-cross
+	$(call sysroot,s390x,$(S390X_SYSROOT_PACKAGES),$(S390X_BUILD)/sysroot)
+
+clean: clean-cross
+clean-cross:
+	rm -rf $(ARM64_BUILD) $(S390X_BUILD)
+
+# --- Windows: a 32-bit build with MinGW-w64, tested under Wine ---------------------------------
+# build-win32/dist is the folder a Windows user gets (hashbench.exe and its four DLLs), and
+# build-win32/hashbench-win32.zip the same folder zipped. libzlib1.dll and libcrc32.dll are built
+# from Debian's libdeflate and libisal source packages (abseil's is the tests' CityHash
+# reference), fetched into build-win32/src by apt's own client with a private sources list and
+# state, signatures checked, so the machine's apt set-up stays as it is. Wine needs the i386
+# architecture, which is added when it is missing.
+WIN32_BUILD    := build-win32
+WIN32_PACKAGES := g++-mingw-w64-i686-posix binutils-mingw-w64-i686 libz-mingw-w64-dev \
+                  googletest wine wine32 dpkg-dev
+WIN32_SOURCES  := libdeflate libisal abseil
+WIN32_APT      := $(CURDIR)/$(WIN32_BUILD)/apt
+WIN32_APT_OPTS := -o Dir::Etc::SourceList=$(WIN32_APT)/sources.list \
+                  -o Dir::Etc::SourceParts=$(WIN32_APT)/sources.list.d \
+                  -o Dir::State=$(WIN32_APT)/state -o Dir::Cache=$(WIN32_APT)/cache \
+                  -o Dir::State::status=/var/lib/dpkg/status -o APT::Sandbox::User=root
+# Wine only ever sees the prefix inside the build tree (tests/wine.sh sets up every run).
+WINE_PREFIX    := $(CURDIR)/$(WIN32_BUILD)/wineprefix
+WINE_ENV       := WINEPREFIX=$(WINE_PREFIX) WINEARCH=win32 WINEDEBUG=-all
+
+win32: deps-win32 ## the 32-bit Windows build: build-win32/dist and its zip
+	cmake -S . -B $(WIN32_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DHASHBENCH_BENCHMARKS=OFF \
+	  -DHASHBENCH_WIN32_SOURCES=$(CURDIR)/$(WIN32_BUILD)/src -DHASHBENCH_WINE_PREFIX=$(WINE_PREFIX)
+	cmake --build $(WIN32_BUILD) -j$(JOBS)
+	cmake --build $(WIN32_BUILD) --target dist
+
+# The cross-built unit tests under Wine (CTest runs them through tests/wine.sh), then the Linux
+# harness running dist/hashbench.exe as a user would, from a small native build of its own.
+test-win32: win32 deps ## the Windows build's tests under Wine
+	tests/wine.sh --start $(WINE_PREFIX)
+	cd $(WIN32_BUILD) && ctest --output-on-failure -j$(JOBS)
+	cmake -S . -B $(WIN32_BUILD)/harness -DCMAKE_BUILD_TYPE=Release -DHASHBENCH_BENCHMARKS=OFF \
+	  -DHASHBENCH_WIN32_DIST=$(CURDIR)/$(WIN32_BUILD)/dist -DHASHBENCH_WINE_PREFIX=$(WINE_PREFIX)
+	cmake --build $(WIN32_BUILD)/harness -j$(JOBS) --target win32_binary_test
+	cd $(WIN32_BUILD)/harness && ctest --output-on-failure -j$(JOBS) -R '^win32\.'
+
+deps-win32:
+	@dpkg --print-foreign-architectures | grep -qx i386 || { \
+	  if [ "$$(id -u)" = 0 ]; then dpkg --add-architecture i386; \
+	  else echo "Wine's 32-bit part needs the i386 architecture: sudo dpkg --add-architecture i386"; exit 1; fi; }
+	@missing=""; \
+	for p in $(WIN32_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    apt-get -o DPkg::Lock::Timeout=1200 update && \
+	    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=1200 install -y \
+	      --no-install-recommends $$missing; \
+	  else \
+	    echo "The Windows build needs these Debian packages. Install them with:"; \
+	    echo "  sudo apt-get install --no-install-recommends$$missing"; \
+	    exit 1; \
+	  fi; \
+	fi
+	@mkdir -p $(WIN32_APT)/sources.list.d $(WIN32_APT)/state/lists/partial \
+	  $(WIN32_APT)/cache/archives/partial $(WIN32_BUILD)/src
+	@echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main" \
+	  > $(WIN32_APT)/sources.list
+	@for s in $(WIN32_SOURCES); do \
+	  ls -d $(WIN32_BUILD)/src/$$s-*/ >/dev/null 2>&1 && continue; \
+	  test -n "$$(ls $(WIN32_APT)/state/lists/*Sources* 2>/dev/null)" || \
+	    apt-get $(WIN32_APT_OPTS) update || exit 1; \
+	  (cd $(WIN32_BUILD)/src && apt-get $(WIN32_APT_OPTS) source $$s) || exit 1; \
+	done

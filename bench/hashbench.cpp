@@ -1,6 +1,7 @@
 #include "bench/hashbench.h"
 
 #include <cinttypes>
+#include <cstdio>
 #include <new>
 #include <string>
 
@@ -16,7 +17,12 @@ int32_t Iterations = 1000;
 
 namespace {
 
-void ReportError(const Exception& E) { Output.WriteLn(std::string(E.ClassName()) + ": " + E.Message()); }
+// From fixed storage: the error may be that the heap has run out.
+void ReportError(const Exception& E) {
+  char line[128];
+  std::snprintf(line, sizeof line, "%s: %s", E.ClassName(), E.what());
+  Output.WriteLn(line);
+}
 
 }  // namespace
 

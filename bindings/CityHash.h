@@ -1,5 +1,7 @@
 // "CityHash.dll": CityHash32 and CityHash64 of CityHash v1.1. No system library offers them, so
-// they are our own, linked in statically.
+// they are our own: linked in statically on Linux, and on Windows the DLL built from cityhash/,
+// whose import library (bindings/win32/CityHash.def) binds these very declarations to its
+// exports.
 #pragma once
 
 #include "cityhash/cityhash.h"

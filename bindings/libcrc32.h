@@ -1,15 +1,6 @@
-// "libcrc32.dll": the zlib-interface CRC-32 of Intel's ISA-L (its gzip CRC, bit-reflected like
-// zlib's: started at 0, chained by passing the running value back in).
+// "libcrc32.dll": crc32 with the interface of zlib's (running checksum, data, length).
 #pragma once
 
-#include <isa-l/crc.h>
-
-#include <cstdint>
-
-namespace libcrc32 {
-
-inline uint32_t crc32(uint32_t Crc, const uint8_t* Data, uint32_t Len) {
-  return crc32_gzip_refl(Crc, Data, Len);
-}
-
-}  // namespace libcrc32
+// The platform's binding, from the directory CMake puts on the include path: inline calls of
+// the system libraries on Linux (bindings/posix), the DLLs' imports on Windows (bindings/win32).
+#include "libcrc32_binding.h"

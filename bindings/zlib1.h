@@ -1,24 +1,7 @@
-// "zlib1.dll" and "libzlib1.dll": zlib's own crc32, and libdeflate's implementation of the same
-// interface.
+// "zlib1.dll" and "libzlib1.dll": crc32 with the interface of zlib's, in the namespaces zlib1 and
+// libzlib1.
 #pragma once
 
-#include <libdeflate.h>
-#include <zlib.h>
-
-#include <cstdint>
-
-namespace zlib1 {
-
-inline uint32_t crc32(uint32_t Crc, const uint8_t* Data, uint32_t Len) {
-  return static_cast<uint32_t>(::crc32(Crc, Data, Len));
-}
-
-}  // namespace zlib1
-
-namespace libzlib1 {
-
-inline uint32_t crc32(uint32_t Crc, const uint8_t* Data, uint32_t Len) {
-  return libdeflate_crc32(Crc, Data, Len);
-}
-
-}  // namespace libzlib1
+// The platform's binding, from the directory CMake puts on the include path: inline calls of
+// the system libraries on Linux (bindings/posix), the DLLs' imports on Windows (bindings/win32).
+#include "zlib1_binding.h"

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-// C linkage: the x86-64 CRC32Calc is written in assembly and reads the table by this name.
+// C linkage: the x86-64 and AArch64 CRC32Calc are written in assembly and read the table by
+// this name.
 extern "C" {
 
 // The 256-entry table of the reflected polynomial 0xEDB88320, constant data of the binary.

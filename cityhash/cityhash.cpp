@@ -72,7 +72,7 @@ uint32_t Hash32Len5to12(const char *s, size_t len) {
 
 uint32_t Hash32Len13to24(const char *s, size_t len) {
   // Six overlapping words cover every byte for any length in range.
-  const uint32_t a = LoadLE32(s - 4 + (len >> 1));
+  const uint32_t a = LoadLE32(s + ((len >> 1) - 4));
   const uint32_t b = LoadLE32(s + 4);
   const uint32_t c = LoadLE32(s + len - 8);
   const uint32_t d = LoadLE32(s + (len >> 1));

@@ -1,5 +1,8 @@
 #include "runtime/Console.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "runtime/Exceptions.h"
 
 namespace {
@@ -28,22 +31,35 @@ ConsoleDevice SetConsoleDevice(ConsoleDevice NewDevice) {
 void TextFile::Assign(int Fd) {
   fd_ = Fd;
   terminal_ = Device().IsTerminal(Fd);
-  buffer_.clear();
+  used_ = 0;
 }
 
 void TextFile::WriteLn(std::string_view Text) {
-  buffer_.append(Text);
-  buffer_.append(LineEnd);
-  if (terminal_ || buffer_.size() >= BufferSize) Flush();
+  // A line that does not fit sends the block out first, so a block ends at a line end.
+  if (used_ + Text.size() + LineEnd.size() > BufferSize) Flush();
+  Append(Text);
+  Append(LineEnd);
+  if (terminal_) Flush();
+}
+
+// Only a line longer than the whole buffer ever fills it; it goes out in pieces.
+void TextFile::Append(std::string_view Text) {
+  while (!Text.empty()) {
+    if (used_ == BufferSize) Flush();
+    const std::size_t n = std::min(Text.size(), BufferSize - used_);
+    std::memcpy(buffer_ + used_, Text.data(), n);
+    used_ += n;
+    Text.remove_prefix(n);
+  }
 }
 
 void TextFile::Flush() {
-  if (buffer_.empty()) return;
+  if (used_ == 0) return;
   // Whatever the outcome, these bytes are done with: after a failure they are not retried
   // and not written again behind later lines.
-  std::string pending;
-  pending.swap(buffer_);
-  if (const int error = Device().Write(fd_, pending.data(), pending.size())) throw EInOutError(error);
+  const std::size_t size = used_;
+  used_ = 0;
+  if (const int error = Device().Write(fd_, buffer_, size)) throw EInOutError(error);
 }
 
 void TextFile::ReadLn() {
@@ -58,7 +74,9 @@ void TextFile::ReadLn() {
 }
 
 void WriteErrorReport(std::string_view Line) {
-  std::string text(Line);
-  text.append(LineEnd);
-  Device().Write(2, text.data(), text.size());
+  char text[256];
+  const std::size_t size = std::min(Line.size(), sizeof text - LineEnd.size());
+  std::memcpy(text, Line.data(), size);
+  std::memcpy(text + size, LineEnd.data(), LineEnd.size());
+  Device().Write(2, text, size + LineEnd.size());
 }

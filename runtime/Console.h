@@ -1,13 +1,14 @@
 // The console text files Output (descriptor 1) and Input (descriptor 0).
 //
 // Bytes go out unchanged and every line ends with CR LF. On a terminal each line is written as
-// soon as it ends; otherwise output is block-buffered and written when the buffer fills, before
-// every read of Input (so a prompt is visible) and by Flush at exit. A failed write or read
-// raises EInOutError.
+// soon as it ends; otherwise output is block-buffered and written when the next line would not
+// fit in the buffer, before every read of Input (so a prompt is visible) and by Flush at exit. A
+// failed write or read raises EInOutError. The buffer is part of the file itself, so writing
+// never takes memory from the heap: the lines already measured and the error line still go out
+// when the heap has run out.
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 // What the console needs of the operating system, one descriptor at a time. Each operation
@@ -21,7 +22,8 @@ struct ConsoleDevice {
 ConsoleDevice PlatformConsoleDevice();
 // Installs Device for every console file; returns the one it replaces.
 ConsoleDevice SetConsoleDevice(ConsoleDevice Device);
-// Makes a write to a pipe without a reader fail with an error instead of killing the process.
+// Makes a write to a pipe without a reader, or past the file-size limit, fail with an error
+// instead of killing the process.
 void PrepareConsole();
 
 class TextFile {
@@ -40,14 +42,17 @@ class TextFile {
   static constexpr std::size_t BufferSize = 4096;
 
  private:
+  void Append(std::string_view Text);
+
   int fd_ = -1;
   bool terminal_ = false;
-  std::string buffer_;
+  std::size_t used_ = 0;
+  char buffer_[BufferSize];
 };
 
 extern TextFile Output;
 extern TextFile Input;
 
-// The last-resort report of an error: one line on standard error. Failures are ignored, as
-// there is nowhere left to report them.
+// The last-resort report of an error: one line on standard error, written from fixed storage
+// (a longer line is cut). Failures are ignored, as there is nowhere left to report them.
 void WriteErrorReport(std::string_view Line);

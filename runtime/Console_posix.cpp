@@ -38,4 +38,7 @@ bool PosixIsTerminal(int Fd) { return ::isatty(Fd) == 1; }
 
 ConsoleDevice PlatformConsoleDevice() { return {PosixWrite, PosixRead, PosixIsTerminal}; }
 
-void PrepareConsole() { std::signal(SIGPIPE, SIG_IGN); }
+void PrepareConsole() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}

@@ -5,7 +5,7 @@
 // The runtime's special I/O texts are tied to its own codes (2 file not found, 3 invalid
 // filename, 4 too many open files, 5 access denied, 101 disk full). errno numbers mean other
 // things (5 is EIO), so the texts are chosen by meaning, not by number.
-std::string EInOutError::InOutErrorMessage(int ErrorCode) {
+const char* EInOutError::SpecialMessage(int ErrorCode) noexcept {
   switch (ErrorCode) {
     case ENOENT:
       return "File not found";
@@ -22,6 +22,6 @@ std::string EInOutError::InOutErrorMessage(int ErrorCode) {
     case EDQUOT:
       return "Disk full";
     default:
-      return "I/O error " + std::to_string(ErrorCode);
+      return nullptr;
   }
 }

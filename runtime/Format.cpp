@@ -1,22 +1,38 @@
 #include "runtime/Format.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 
+#include "runtime/Exceptions.h"
+
+namespace {
+
+// vsnprintf fails on a text longer than INT_MAX, a character it cannot convert, or no memory
+// for its work: never an empty text in place of the line.
+[[noreturn]] void FormatFailed(int Error) {
+  if (Error == ENOMEM) throw EOutOfMemory();
+  throw Exception("Format failed");
+}
+
+}  // namespace
+
 std::string Format(const char* Fmt, ...) {
   va_list args;
   va_start(args, Fmt);
-  va_list again;
-  va_copy(again, args);
+  errno = 0;
   const int size = std::vsnprintf(nullptr, 0, Fmt, args);
+  int error = errno;
   va_end(args);
-  std::string text;
-  if (size > 0) {
-    text.resize(static_cast<std::size_t>(size));
-    std::vsnprintf(text.data(), text.size() + 1, Fmt, again);
-  }
-  va_end(again);
+  if (size < 0) FormatFailed(error);
+  std::string text(static_cast<std::size_t>(size), '\0');
+  va_start(args, Fmt);
+  errno = 0;
+  const int written = std::vsnprintf(text.data(), text.size() + 1, Fmt, args);
+  error = errno;
+  va_end(args);
+  if (written != size) FormatFailed(error);
   return text;
 }
 

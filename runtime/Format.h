@@ -5,7 +5,8 @@
 #include <string>
 
 // printf-style: a field with a width is padded with spaces on the left ('-' pads on the right),
-// and a longer text is never shortened.
+// and a longer text is never shortened. Raises Exception ("Format failed"), or EOutOfMemory,
+// when the text cannot be made.
 std::string Format(const char* Fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // Plain decimal digits, a leading minus sign for negatives.

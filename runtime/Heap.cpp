@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "runtime/Exceptions.h"
 
@@ -22,12 +23,38 @@ void* ZeroFilled(std::size_t Count, std::size_t Size) {
 
 Allocator allocator = {ZeroFilled, std::free};
 
+// Raising an error allocates its object; when the heap has nothing left, the C++ runtime falls
+// back on an emergency pool that it takes at start-up, and without that pool it terminates. The
+// reserve is what such a raise finds. It comes from malloc, which the error objects use too.
+constexpr std::size_t ReserveSize = 16 * 1024;
+void* reserve = nullptr;
+
+void GiveBackReserve() {
+  std::free(reserve);
+  reserve = nullptr;
+}
+
+// operator new calls this when malloc fails.
+void NewFailed() {
+  GiveBackReserve();
+  throw std::bad_alloc();
+}
+
 }  // namespace
+
+bool ReserveMem() {
+  std::set_new_handler(NewFailed);
+  if (reserve == nullptr) reserve = std::malloc(ReserveSize);
+  return reserve != nullptr;
+}
 
 void* GetMem(std::size_t Size) {
   // calloc(0, 1) may legally return null; a zero-size request is not a failure.
   void* block = allocator.Allocate(Size == 0 ? 1 : Size, 1);
-  if (block == nullptr) throw EOutOfMemory();
+  if (block == nullptr) {
+    GiveBackReserve();
+    throw EOutOfMemory();
+  }
   return block;
 }
 

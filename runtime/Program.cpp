@@ -1,29 +1,38 @@
 #include "runtime/Program.h"
 
+#include <cstdio>
 #include <new>
-#include <string>
 
 #include "runtime/Console.h"
 #include "runtime/Exceptions.h"
+#include "runtime/Heap.h"
 
 namespace {
 
-void ReportEscaped(const char* ClassName, const std::string& Message) {
-  WriteErrorReport(std::string("hashbench: unhandled ") + ClassName + ": " + Message);
+// From fixed storage: the error may be that the heap has run out.
+void ReportEscaped(const char* ClassName, const char* Message) {
+  char line[160];
+  std::snprintf(line, sizeof line, "hashbench: unhandled %s: %s", ClassName, Message);
+  WriteErrorReport(line);
 }
 
 }  // namespace
 
 int RunProgram(void (*MainBlock)()) {
   PrepareConsole();
+  // Without the reserve not even the error could be raised: stop before the main block.
+  if (!ReserveMem()) {
+    ReportEscaped("EOutOfMemory", EOutOfMemory().what());
+    return 1;
+  }
   try {
     MainBlock();
     Output.Flush();
     return 0;
   } catch (const Exception& e) {
-    ReportEscaped(e.ClassName(), e.Message());
+    ReportEscaped(e.ClassName(), e.what());
   } catch (const std::bad_alloc&) {
-    ReportEscaped("EOutOfMemory", EOutOfMemory().Message());
+    ReportEscaped("EOutOfMemory", EOutOfMemory().what());
   } catch (const std::exception& e) {
     ReportEscaped("exception", e.what());
   }

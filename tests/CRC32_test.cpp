@@ -1,4 +1,5 @@
-// CRC32Calc and its table. Built twice: against the x86-64 assembly and the C++ form.
+// CRC32Calc and its table. Built twice: against the form the program uses (hand-written on
+// x86-64 and AArch64) and against the C++ form.
 #include <zlib.h>
 
 #include <gtest/gtest.h>
@@ -29,14 +30,7 @@ TEST(CRC32Calc, CheckValueAndEmptyInput) {
   EXPECT_EQ(CRC32Calc(nullptr, 0), 0u);
 }
 
-// The loop of the "pascal" row, as a reference.
-uint32_t TableLoop(const uint8_t* data, uint32_t len) {
-  uint32_t crc = 0xFFFFFFFF;
-  for (uint32_t i = 0; i < len; ++i) crc = CRC32Table[(data[i] ^ crc) & 0xFF] ^ (crc >> 8);
-  return ~crc;
-}
-
-TEST(CRC32Calc, MatchesTableLoopAndZlibAtEveryLengthAndAlignment) {
+TEST(CRC32Calc, MatchesZlibAtEveryLengthAndAlignment) {
   std::mt19937 gen(12345);
   std::vector<uint8_t> storage(400 + 16);
   for (auto& b : storage) b = static_cast<uint8_t>(gen());
@@ -47,7 +41,6 @@ TEST(CRC32Calc, MatchesTableLoopAndZlibAtEveryLengthAndAlignment) {
       const uint8_t* p = base + offset;
       const uint32_t expected = static_cast<uint32_t>(crc32(0, p, len));
       ASSERT_EQ(CRC32Calc(p, len), expected) << "offset " << offset << " len " << len;
-      ASSERT_EQ(TableLoop(p, len), expected) << "offset " << offset << " len " << len;
     }
   }
 }
@@ -59,6 +52,20 @@ TEST(CRC32Calc, ReadsOnlyLenBytes) {
   std::memset(b.data() + 8, 0x5A, 40);
   EXPECT_EQ(CRC32Calc(a.data() + 8, 40), CRC32Calc(b.data() + 8, 40));
 }
+
+#if defined(__x86_64__) || defined(__aarch64__)
+// Where the calling convention leaves the upper half of a 32-bit argument's 64-bit register
+// undefined, a routine that uses the whole register runs off the buffer. Called through a type
+// with a 64-bit length, so that there is something in the upper half.
+TEST(CRC32Calc, IgnoresTheUpperHalfOfTheLengthRegister) {
+  using WideLength = uint32_t (*)(const void*, uint64_t);
+  const auto wide = reinterpret_cast<WideLength>(reinterpret_cast<void (*)()>(&CRC32Calc));
+  const std::vector<uint8_t> bytes(64, 0xA5);
+  for (const uint64_t upper : {uint64_t{1}, uint64_t{0xFFFFFFFF}}) {
+    EXPECT_EQ(wide(bytes.data(), upper << 32 | 40), CRC32Calc(bytes.data(), 40)) << upper;
+  }
+}
+#endif
 
 TEST(CRC32Calc, LargestPassBuffer) {
   const std::vector<uint8_t> zeros(51200, 0);

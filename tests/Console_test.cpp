@@ -50,18 +50,33 @@ TEST_F(ConsoleTest, TerminalGetsEachLineAsItEndsWithCrLf) {
   EXPECT_EQ(RecordingDevice::writes, (std::vector<std::string>{"Data size\r\n", "\r\n"}));
 }
 
-TEST_F(ConsoleTest, RedirectedOutputGoesOutInBlocksAndBeforeARead) {
+TEST_F(ConsoleTest, RedirectedOutputGoesOutInBlocksOfWholeLinesAndBeforeARead) {
   Install(/*terminal=*/false);
   const std::string line(99, 'x');  // 101 bytes with CR LF
   for (int i = 0; i < 40; ++i) Output.WriteLn(line);
   EXPECT_TRUE(RecordingDevice::writes.empty());
-  Output.WriteLn(line);  // 4141 bytes: past the buffer
+  Output.WriteLn(line);  // 4141 bytes would not fit: the 40 lines before it go out
   ASSERT_EQ(RecordingDevice::writes.size(), 1u);
-  EXPECT_EQ(RecordingDevice::writes[0].size(), 41u * 101);
+  EXPECT_EQ(RecordingDevice::writes[0], [&] {
+    std::string block;
+    for (int i = 0; i < 40; ++i) block += line + "\r\n";
+    return block;
+  }());
   Output.WriteLn("Press Enter to exit...");
   Input.ReadLn();  // the prompt must be out before the program waits
   ASSERT_EQ(RecordingDevice::writes.size(), 2u);
-  EXPECT_EQ(RecordingDevice::writes[1], "Press Enter to exit...\r\n");
+  EXPECT_EQ(RecordingDevice::writes[1], line + "\r\nPress Enter to exit...\r\n");
+
+  // A line longer than the buffer goes out whole, in pieces of the buffer's size.
+  const std::string longLine(2 * TextFile::BufferSize, 'y');
+  Output.WriteLn(longLine);
+  Output.Flush();
+  std::string after;
+  for (std::size_t i = 2; i < RecordingDevice::writes.size(); ++i) {
+    EXPECT_LE(RecordingDevice::writes[i].size(), TextFile::BufferSize);
+    after += RecordingDevice::writes[i];
+  }
+  EXPECT_EQ(after, longLine + "\r\n");
 }
 
 TEST_F(ConsoleTest, FailedWriteRaisesAndDropsTheBytes) {
@@ -149,6 +164,17 @@ TEST_F(PlatformConsoleTest, LargeOutputArrivesWholeAndInOrder) {
   lseek(fd, 0, SEEK_SET);
   EXPECT_EQ(Drain(fd), expected);
   close(fd);
+}
+
+TEST(Format, ATextItCannotMakeIsAnErrorNotAnEmptyText) {
+  try {
+    const wchar_t notInTheCLocale[] = {0x100, 0};  // no multibyte form: vsnprintf fails
+    Format("%ls", notInTheCLocale);
+    FAIL() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.ClassName(), "Exception");
+    EXPECT_EQ(e.Message(), "Format failed");
+  }
 }
 
 TEST(Format, PadsOnTheLeftAndNeverShortens) {

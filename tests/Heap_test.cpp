@@ -9,6 +9,8 @@
 
 #include "runtime/Exceptions.h"
 #include "runtime/Heap.h"
+#include "runtime/LittleEndian.h"
+#include "tests/process.h"
 
 namespace {
 
@@ -29,6 +31,9 @@ uint64_t FrameOf(const void* address) {
 // Reading untouched memory maps the one shared zero page for each page read, which would let
 // a whole pass buffer sit in the cache as a single page.
 TEST(Heap, EveryPageOfABlockIsZeroAndMemoryOfItsOwn) {
+  if (process::UnderEmulation() && HostIsBigEndian) {
+    GTEST_SKIP() << "qemu-user passes /proc/self/pagemap through in the host's byte order";
+  }
   constexpr std::size_t Size = 51200 * 4;  // past the size where calloc maps fresh memory itself
   const long page = sysconf(_SC_PAGESIZE);
   for (std::size_t size : {std::size_t{51200}, Size}) {

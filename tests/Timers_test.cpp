@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "timing/Timers.h"
 
 namespace {
@@ -50,6 +52,24 @@ TEST_F(TimersTest, StoppedStampHoldsTicksAndConvertsToWholeMicroseconds) {
   EXPECT_EQ(TimerMicroseconds(t), 2);
   EXPECT_EQ(TimerMicroseconds(999), 0);  // less than one microsecond
   EXPECT_EQ(TimerMicroseconds(-2500), -2);  // truncated toward zero
+}
+
+// The subtraction of a 64-bit counter: across the wrap of the signed range it still gives the
+// ticks in between (under UBSan a signed overflow would stop the test).
+TEST_F(TimersTest, ElapsedTicksAreATwosComplementSubtraction) {
+  Use(1000000000);
+  constexpr int64_t Min = INT64_MIN, Max = INT64_MAX;
+  const struct {
+    int64_t start, stop, elapsed;
+  } cases[] = {{Max, Min, 1}, {Min, Max, -1}, {1, Min, Max}, {-1, Max, Min}, {Max, Max, 0}};
+  for (const auto& c : cases) {
+    TimerStamp t = 0;
+    FakeCounter::now = c.start;
+    TimerStart(t);
+    FakeCounter::now = c.stop;
+    TimerStop(t);
+    EXPECT_EQ(t, c.elapsed) << c.start << " to " << c.stop;
+  }
 }
 
 TEST_F(TimersTest, DivisorIsTheTruncatedTicksPerMicrosecond) {

@@ -99,6 +99,23 @@ TEST(Harness, AClosedInputIsClosedWithEveryOutput) {
   }
 }
 
+// The harness reads both pipes together: a child that fills the one read last cannot stall it.
+TEST(Harness, ReadsStdoutAndStderrTogether) {
+  const process::Result r =
+      process::Run({"/bin/sh", "-c", "head -c 1000000 /dev/zero >&2; head -c 1000000 /dev/zero"});
+  ASSERT_TRUE(r.exited) << r.err;
+  EXPECT_EQ(r.err.size(), 1000000u);
+  EXPECT_EQ(r.out.size(), 1000000u);
+}
+
+// A set-up call of the child that fails is the test's failure, never a run with other
+// descriptors or limits.
+TEST(Harness, AFailedSetUpCallIsReported) {
+  const process::Result r = process::Run({"/bin/true"}, process::Stdout::Capture, "", {}, {{-1, 0}});
+  EXPECT_FALSE(r.exited);
+  EXPECT_EQ(r.err.rfind("process::Run: setrlimit failed: ", 0), 0u) << r.err;
+}
+
 INSTANTIATE_TEST_SUITE_P(Binary, BadOutputMatrix, testing::Combine(testing::ValuesIn(Outputs), testing::ValuesIn(Inputs)),
                          [](const testing::TestParamInfo<BadOutputMatrix::ParamType>& info) {
                            return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;

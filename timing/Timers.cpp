@@ -32,7 +32,10 @@ int64_t HPCounter() {
 
 void TimerStart(TimerStamp& T) { T = HPCounter(); }
 
-void TimerStop(TimerStamp& T) { T = HPCounter() - T; }
+// A two's-complement subtraction: a counter that wraps still gives the ticks in between.
+void TimerStop(TimerStamp& T) {
+  T = static_cast<TimerStamp>(static_cast<uint64_t>(HPCounter()) - static_cast<uint64_t>(T));
+}
 
 int64_t TimerMicroseconds(TimerStamp T) {
   if (TicksPerMicrosecond == 0) throw EDivByZero();

@@ -16,7 +16,8 @@ bool MonotonicFrequency(int64_t* CountsPerSecond) {
 int64_t MonotonicCounter() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+  // Wraps instead of overflowing, like any 64-bit counter.
+  return static_cast<int64_t>(static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec));
 }
 
 }  // namespace

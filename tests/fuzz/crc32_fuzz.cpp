@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, std::size_t n) {
     RunPass(len);
     Output.Flush();
   } catch (const Exception& e) {
-    Die("RunPass", std::string(e.ClassName()) + ": " + e.Message());
+    Die("RunPass", std::string(e.ClassName()) + ": " + e.what());
   }
   if (!fake::PassBlock::released || fake::PassBlock::misused) Die("allocator", "the pass's block was not used as offered");
   fake::PassBlock::Offer(nullptr, 0);

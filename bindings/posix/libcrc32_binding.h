@@ -1,0 +1,15 @@
+// "libcrc32.dll": the zlib-interface CRC-32 of Intel's ISA-L (its gzip CRC, bit-reflected like
+// zlib's: started at 0, chained by passing the running value back in).
+#pragma once
+
+#include <isa-l/crc.h>
+
+#include <cstdint>
+
+namespace libcrc32 {
+
+inline uint32_t crc32(uint32_t Crc, const uint8_t* Data, uint32_t Len) {
+  return crc32_gzip_refl(Crc, Data, Len);
+}
+
+}  // namespace libcrc32

@@ -1,0 +1,13 @@
+// "libcrc32.dll" on Windows: ISA-L's portable CRC-32 (its gzip CRC, the same checksum as zlib's),
+// behind an export named crc32 with zlib's signature.
+#pragma once
+
+#include <cstdint>
+
+namespace libcrc32 {
+
+// Three DLLs export crc32: the import library (bindings/win32/libcrc32.def) gives this one the
+// name libcrc32_crc32, so the loader binds each DLL's crc32 on its own.
+uint32_t crc32(uint32_t Crc, const uint8_t* Data, uint32_t Len) __asm__("_libcrc32_crc32");
+
+}  // namespace libcrc32

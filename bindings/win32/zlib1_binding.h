@@ -1,0 +1,19 @@
+// "zlib1.dll" (zlib itself) and "libzlib1.dll" (libdeflate, its libdeflate_crc32 exported as
+// crc32) on Windows.
+#pragma once
+
+#include <cstdint>
+
+// Both DLLs export crc32: their import libraries (bindings/win32/zlib1.def, libzlib1.def) give
+// them the names zlib1_crc32 and libzlib1_crc32, so the loader binds each DLL's crc32 on its own.
+namespace zlib1 {
+
+uint32_t crc32(uint32_t Crc, const uint8_t* Data, uint32_t Len) __asm__("_zlib1_crc32");
+
+}  // namespace zlib1
+
+namespace libzlib1 {
+
+uint32_t crc32(uint32_t Crc, const uint8_t* Data, uint32_t Len) __asm__("_libzlib1_crc32");
+
+}  // namespace libzlib1

@@ -1,0 +1,186 @@
+// The built program when memory or the file-size limit runs out: never a signal or an abort,
+// and the lines already measured are kept.
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/process.h"
+#include "tests/report.h"
+
+namespace {
+
+const std::string Binary = HASHBENCH_BINARY;
+
+// True when Lines are how a pass begins: nothing, or its header and then its lines in order up
+// to any of its rows.
+::testing::AssertionResult IsStartOfPass(const std::vector<std::string>& lines) {
+  std::vector<std::string> labels = {"header", ""};  // "" is an empty line
+  for (std::size_t g = 0; g < report::Groups().size(); ++g) {
+    if (g > 0) labels.push_back("");
+    for (const auto& label : report::Groups()[g]) labels.push_back(label);
+  }
+  if (lines.size() > labels.size()) return ::testing::AssertionFailure() << lines.size() << " lines after the passes";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    report::Row row;
+    const bool ok = i == 0 ? report::HeaderSize(lines[i]) != 0
+                           : labels[i].empty() ? lines[i].empty() : bool(report::ParseRow(lines[i], labels[i], &row));
+    if (!ok) return ::testing::AssertionFailure() << "line " << i << " of the pass: '" << lines[i] << "'";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Checks what a run that ran short of memory must give, and returns its number of complete
+// passes (-1 when it failed): either the error line and the prompt after the lines already
+// produced (exit code 0), or those lines and one line on standard error (exit code 1).
+int ExpectCleanEnd(const process::Result& r) {
+  if (!r.exited) {
+    ADD_FAILURE() << "killed by signal " << r.signal << "\n" << r.err;
+    return -1;
+  }
+  report::Report rep;
+  if (auto parsed = report::Parse(r.out, &rep); !parsed) {
+    ADD_FAILURE() << parsed.message();
+    return -1;
+  }
+  std::vector<std::string> tail = rep.tail;
+  const std::vector<std::string> end = {"EOutOfMemory: Out of memory", "", "Press Enter to exit..."};
+  if (r.exitCode == 0) {
+    EXPECT_EQ(r.err, "");
+    if (rep.passes.size() == 10 && tail == report::Prompt()) return 10;
+    if (tail.size() < end.size() || !std::equal(end.begin(), end.end(), tail.end() - 3)) {
+      ADD_FAILURE() << "exit code 0 without the error line and the prompt:\n" << r.out;
+      return -1;
+    }
+    tail.resize(tail.size() - end.size());
+  } else {
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.err, "hashbench: unhandled EOutOfMemory: Out of memory\r\n");
+  }
+  EXPECT_TRUE(IsStartOfPass(tail)) << r.out;
+  return ::testing::Test::HasFailure() ? -1 : static_cast<int>(rep.passes.size());
+}
+
+std::string Summary(const std::map<int, int>& exits) {
+  std::string text;
+  for (const auto& [code, runs] : exits) text += " exit " + std::to_string(code) + ": " + std::to_string(runs);
+  return text;
+}
+
+// Every allocation failing from the N-th call on, through a preloaded malloc. Every pass makes
+// the same allocations, so N takes every value up to the first allocation of the third pass
+// (start-up, the reserve, every allocation of a pass and the step to the next one) and from
+// there steps by one pass and one allocation, so each later pass fails at another of its
+// allocations, until N is past the last allocation of the run.
+TEST(OutOfMemory, EveryAllocationFailingFromTheNthOnEndsCleanly) {
+  if (process::UnderEmulation()) GTEST_SKIP() << "a preloaded allocator would meet the emulator's loader";
+  const std::string countFile = testing::TempDir() + "hashbench-allocations";
+  const std::vector<std::string> preload = {"LD_PRELOAD=" FAILING_ALLOCATOR,
+                                            // the shim goes before the sanitizer's runtime
+                                            "ASAN_OPTIONS=verify_asan_link_order=0"};
+  std::vector<std::string> env = preload;
+  env.push_back("ALLOC_COUNT_FILE=" + countFile);
+  std::remove(countFile.c_str());
+  ASSERT_EQ(ExpectCleanEnd(process::Run({Binary}, process::Stdout::Capture, "", env)), 10);
+  long total = 0;
+  std::ifstream(countFile) >> total;
+  ASSERT_GT(total, 0) << "the preloaded allocator was not used";
+
+  std::map<int, int> exits;
+  int runs = 0;
+  long firstOfPass2 = 0, step = 1, n = 1;
+  for (;; n += step) {
+    SCOPED_TRACE("allocations failing from call " + std::to_string(n) + " of " + std::to_string(total));
+    env = preload;
+    env.push_back("ALLOC_FAIL_FROM=" + std::to_string(n));
+    const process::Result r = process::Run({Binary}, process::Stdout::Capture, "", env);
+    const int passes = ExpectCleanEnd(r);
+    ++runs;
+    ++exits[r.exitCode];
+    if (passes < 0) return;
+    if (n > total) {
+      EXPECT_EQ(passes, 10) << "no allocation failed, yet the run stopped";
+      break;
+    }
+    if (passes == 1 && firstOfPass2 == 0) firstOfPass2 = n;
+    if (passes == 2 && step == 1) step = n - firstOfPass2 + 1;
+  }
+  EXPECT_GT(exits[0], 0) << "no run reached the handler";
+  std::printf("[ sweep    ] %d runs, N = 1 to %ld of %ld allocations, step %ld from the third pass:%s\n", runs, n,
+              total, step, Summary(exits).c_str());
+}
+
+process::Result RunWithAddressSpace(rlim_t kilobytes) {
+  return process::Run({Binary}, process::Stdout::Capture, "", {}, {{RLIMIT_AS, kilobytes * 1024}});
+}
+
+// The dynamic loader, not the program: its exit code 127 ("error while loading shared
+// libraries", "out of memory"), or a crash inside it before anything is written.
+bool LoaderFailed(const process::Result& r) {
+  return (r.exited && r.exitCode == 127) || (!r.exited && r.out.empty() && r.err.empty());
+}
+
+// From the least address-space limit with which the loader starts the program, page by page,
+// upward until a run is complete.
+TEST(OutOfMemory, EveryAddressSpaceLimitFromTheStartUpToAFullRunEndsCleanly) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer maps terabytes of shadow memory: no address-space limit lets it start";
+#endif
+  if (process::UnderEmulation()) GTEST_SKIP() << "the limit would apply to the emulator's address space";
+  constexpr rlim_t Page = 4;  // KB
+  rlim_t low = 1024, high = 2048;
+  while (LoaderFailed(RunWithAddressSpace(high))) {
+    low = high;
+    high *= 2;
+    ASSERT_LE(high, rlim_t{4} << 20) << "the program starts under no limit up to 4 GB";
+  }
+  while (high - low > Page) {
+    const rlim_t mid = (low + high) / 2 / Page * Page;
+    const process::Result r = RunWithAddressSpace(mid);
+    if (LoaderFailed(r)) {
+      low = mid;
+    } else {
+      SCOPED_TRACE("limit " + std::to_string(mid) + " KB");
+      if (ExpectCleanEnd(r) < 0) return;
+      high = mid;
+    }
+  }
+
+  std::map<int, int> exits;
+  rlim_t limit = high;
+  for (;; limit += Page) {
+    SCOPED_TRACE("limit " + std::to_string(limit) + " KB");
+    const process::Result r = RunWithAddressSpace(limit);
+    const int passes = ExpectCleanEnd(r);
+    ++exits[r.exitCode];
+    if (passes < 0) return;
+    if (passes == 10) break;
+    ASSERT_LT(limit, high + 4096) << "no full run within 4 MB above the start";
+  }
+  std::printf("[ sweep    ] limits %lu KB (the least the loader starts it with) to %lu KB in %lu KB steps:%s\n",
+              static_cast<unsigned long>(high), static_cast<unsigned long>(limit), static_cast<unsigned long>(Page),
+              Summary(exits).c_str());
+}
+
+// Past the file-size limit a write fails like any other, and the error escapes: the redirected
+// report is written at the end, after the handler.
+TEST(FileSizeLimit, IsAFailedWriteAndNoSignal) {
+  const process::Result r =
+      process::Run({Binary}, process::Stdout::File, "", {}, {{RLIMIT_FSIZE, 1024}});
+  ASSERT_TRUE(r.exited) << "killed by signal " << r.signal;
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "hashbench: unhandled EInOutError: I/O error " + std::to_string(EFBIG) + "\r\n");
+  // What the limit let through: the start of the report.
+  ASSERT_EQ(r.out.size(), 1024u);
+  report::Report rep;
+  ASSERT_TRUE(report::Parse(r.out.substr(0, r.out.rfind("\r\n") + 2), &rep));
+  EXPECT_TRUE(IsStartOfPass(rep.tail)) << r.out;
+}
+
+}  // namespace

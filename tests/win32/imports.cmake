@@ -1,0 +1,13 @@
+# Fails unless EXE imports exactly Windows' own DLLs and the four hash DLLs.
+execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${OBJDUMP} failed")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\r\n]+" names "${dump}")
+string(REPLACE "DLL Name: " "" names "${names}")
+list(SORT names)
+set(expected CityHash.dll KERNEL32.dll libcrc32.dll libzlib1.dll msvcrt.dll zlib1.dll)
+if(NOT names STREQUAL expected)
+  message(FATAL_ERROR "imports: ${names}; expected: ${expected}")
+endif()
+message(STATUS "imports: ${names}")
