@@ -50,10 +50,10 @@ def parse_name(run_name):
 class Results:
     """Figures by Key: "ns", the median time per call; "gbps", the median GB/s; "cv", the
     coefficient of variation of the processor time, which the GB/s are computed from (unlike the
-    real time, it leaves out the spells when the processor ran another program); where the JSON has the repetitions themselves, "best", the fastest
-    repetition's time per call, and "q1" and "q3", the quartiles of the repetitions' GB/s (the
-    middle half of them lie between). Without a median aggregate (a single run), the median is that of the runs
-    present."""
+    real time, it leaves out the spells when the processor ran another program); where the JSON
+    has the repetitions themselves, "best", the fastest repetition's time per call, and "q1" and
+    "q3", the quartiles of the repetitions' GB/s (the middle half of them lie between). Without a
+    median aggregate (a single run), the median is that of the runs present."""
 
     def __init__(self, document):
         self.context = document.get("context", {})
