@@ -27,7 +27,8 @@ struct RowInfo {
   int group;            // the report's group, 1 to 3; 0 outside the report
   Kind kind;
   Reference reference;
-  const char* about;    // the code behind the row, for readers of the figures
+  const char* about;    // the code behind the row, for readers of the figures (a library's from
+                        // its binding, which differs by platform)
 };
 
 // A row: its facts and its routine. The routine is a lambda, so a loop instantiated for a row
@@ -60,11 +61,11 @@ inline constexpr std::tuple ReportRows{
     Row{{"crc32cfast", "crc32cfast", 1, Kind::Ours, Reference::Crc32cBitwise,
          "crc32cfast, CRC-32C by slicing-by-8 over eight tables built at start"},
         [](const uint8_t* Data, uint32_t Len) { return crc32cfast(0, Data, Len); }},
-    Row{{"libcrc32.dll", "isal_crc32", 2, Kind::Library, Reference::Crc32Bitwise, "Intel ISA-L, crc32_gzip_refl"},
+    Row{{"libcrc32.dll", "isal_crc32", 2, Kind::Library, Reference::Crc32Bitwise, libcrc32::About},
         [](const uint8_t* Data, uint32_t Len) { return libcrc32::crc32(0, Data, Len); }},
-    Row{{"zlib1.dll", "zlib_crc32", 2, Kind::Library, Reference::Crc32Bitwise, "zlib, crc32"},
+    Row{{"zlib1.dll", "zlib_crc32", 2, Kind::Library, Reference::Crc32Bitwise, zlib1::About},
         [](const uint8_t* Data, uint32_t Len) { return zlib1::crc32(0, Data, Len); }},
-    Row{{"libzlib1.dll", "libdeflate_crc32", 2, Kind::Library, Reference::Crc32Bitwise, "libdeflate, libdeflate_crc32"},
+    Row{{"libzlib1.dll", "libdeflate_crc32", 2, Kind::Library, Reference::Crc32Bitwise, libzlib1::About},
         [](const uint8_t* Data, uint32_t Len) { return libzlib1::crc32(0, Data, Len); }},
     Row{{"CityHash32", "CityHash32", 3, Kind::Ours, Reference::AbseilCityHash32,
          "CityHash v1.1 CityHash32, our own implementation"},

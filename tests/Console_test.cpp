@@ -4,93 +4,72 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "runtime/Console.h"
 #include "runtime/Exceptions.h"
 #include "runtime/Format.h"
+#include "tests/fake_console.h"
 
 namespace {
 
-// A device that records every write, so the test sees when bytes go out and in what pieces.
-struct RecordingDevice {
-  static inline std::vector<std::string> writes;
-  static inline bool terminal = false;
-  static inline int failWith = 0;
-
-  static int Write(int, const char* data, std::size_t size) {
-    if (failWith != 0) return failWith;
-    writes.emplace_back(data, size);
-    return 0;
-  }
-  static int Read(int, char*, std::size_t, std::size_t* got) {
-    *got = 0;
-    return 0;
-  }
-  static bool IsTerminal(int) { return terminal; }
-};
-
+// The fake device records every write, so the test sees when bytes go out and in what pieces.
 class ConsoleTest : public ::testing::Test {
  protected:
-  void Install(bool terminal) {
-    RecordingDevice::writes.clear();
-    RecordingDevice::terminal = terminal;
-    RecordingDevice::failWith = 0;
-    previous_ = SetConsoleDevice({RecordingDevice::Write, RecordingDevice::Read, RecordingDevice::IsTerminal});
-  }
-  void TearDown() override { SetConsoleDevice(previous_); }
-  ConsoleDevice previous_{};
+  void Install(bool terminal) { console_.emplace(terminal); }
+  std::optional<fake::ScopedConsole> console_;
 };
 
 TEST_F(ConsoleTest, TerminalGetsEachLineAsItEndsWithCrLf) {
   Install(/*terminal=*/true);
   Output.WriteLn("Data size");
   Output.WriteLn();
-  EXPECT_EQ(RecordingDevice::writes, (std::vector<std::string>{"Data size\r\n", "\r\n"}));
+  EXPECT_EQ(fake::Console::out, (std::vector<std::string>{"Data size\r\n", "\r\n"}));
 }
 
 TEST_F(ConsoleTest, RedirectedOutputGoesOutInBlocksOfWholeLinesAndBeforeARead) {
   Install(/*terminal=*/false);
   const std::string line(99, 'x');  // 101 bytes with CR LF
   for (int i = 0; i < 40; ++i) Output.WriteLn(line);
-  EXPECT_TRUE(RecordingDevice::writes.empty());
+  EXPECT_TRUE(fake::Console::out.empty());
   Output.WriteLn(line);  // 4141 bytes would not fit: the 40 lines before it go out
-  ASSERT_EQ(RecordingDevice::writes.size(), 1u);
-  EXPECT_EQ(RecordingDevice::writes[0], [&] {
+  ASSERT_EQ(fake::Console::out.size(), 1u);
+  EXPECT_EQ(fake::Console::out[0], [&] {
     std::string block;
     for (int i = 0; i < 40; ++i) block += line + "\r\n";
     return block;
   }());
   Output.WriteLn("Press Enter to exit...");
   Input.ReadLn();  // the prompt must be out before the program waits
-  ASSERT_EQ(RecordingDevice::writes.size(), 2u);
-  EXPECT_EQ(RecordingDevice::writes[1], line + "\r\nPress Enter to exit...\r\n");
+  ASSERT_EQ(fake::Console::out.size(), 2u);
+  EXPECT_EQ(fake::Console::out[1], line + "\r\nPress Enter to exit...\r\n");
 
   // A line longer than the buffer goes out whole, in pieces of the buffer's size.
   const std::string longLine(2 * TextFile::BufferSize, 'y');
   Output.WriteLn(longLine);
   Output.Flush();
   std::string after;
-  for (std::size_t i = 2; i < RecordingDevice::writes.size(); ++i) {
-    EXPECT_LE(RecordingDevice::writes[i].size(), TextFile::BufferSize);
-    after += RecordingDevice::writes[i];
+  for (std::size_t i = 2; i < fake::Console::out.size(); ++i) {
+    EXPECT_LE(fake::Console::out[i].size(), TextFile::BufferSize);
+    after += fake::Console::out[i];
   }
   EXPECT_EQ(after, longLine + "\r\n");
 }
 
 TEST_F(ConsoleTest, FailedWriteRaisesAndDropsTheBytes) {
   Install(/*terminal=*/true);
-  RecordingDevice::failWith = ENOSPC;
+  fake::Console::FailEveryWrite(ENOSPC);
   try {
     Output.WriteLn("lost");
     FAIL() << "no error";
   } catch (const EInOutError& e) {
     EXPECT_EQ(e.Message(), "Disk full");
   }
-  RecordingDevice::failWith = 0;
+  fake::Console::FailEveryWrite(0);
   Output.WriteLn("next");
-  EXPECT_EQ(RecordingDevice::writes, (std::vector<std::string>{"next\r\n"}));
+  EXPECT_EQ(fake::Console::out, (std::vector<std::string>{"next\r\n"}));
 }
 
 // The real device, over pipes and bad descriptors.

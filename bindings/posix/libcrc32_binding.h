@@ -8,6 +8,8 @@
 
 namespace libcrc32 {
 
+inline constexpr const char* About = "Intel ISA-L, crc32_gzip_refl";
+
 inline uint32_t crc32(uint32_t Crc, const uint8_t* Data, uint32_t Len) {
   return crc32_gzip_refl(Crc, Data, Len);
 }

@@ -9,6 +9,8 @@
 
 namespace zlib1 {
 
+inline constexpr const char* About = "zlib, crc32";
+
 inline uint32_t crc32(uint32_t Crc, const uint8_t* Data, uint32_t Len) {
   return static_cast<uint32_t>(::crc32(Crc, Data, Len));
 }
@@ -16,6 +18,8 @@ inline uint32_t crc32(uint32_t Crc, const uint8_t* Data, uint32_t Len) {
 }  // namespace zlib1
 
 namespace libzlib1 {
+
+inline constexpr const char* About = "libdeflate, libdeflate_crc32";
 
 inline uint32_t crc32(uint32_t Crc, const uint8_t* Data, uint32_t Len) {
   return libdeflate_crc32(Crc, Data, Len);

@@ -8,11 +8,15 @@
 // them the names zlib1_crc32 and libzlib1_crc32, so the loader binds each DLL's crc32 on its own.
 namespace zlib1 {
 
+inline constexpr const char* About = "zlib, crc32 (Debian's MinGW build of zlib)";
+
 uint32_t crc32(uint32_t Crc, const uint8_t* Data, uint32_t Len) __asm__("_zlib1_crc32");
 
 }  // namespace zlib1
 
 namespace libzlib1 {
+
+inline constexpr const char* About = "libdeflate, libdeflate_crc32 exported as crc32";
 
 uint32_t crc32(uint32_t Crc, const uint8_t* Data, uint32_t Len) __asm__("_libzlib1_crc32");
 
