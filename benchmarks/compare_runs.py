@@ -93,11 +93,12 @@ def main():
             routine[1] += 1
             if d["name"] in medians:
                 routine[2].append(medians[d["name"]])
-        print(f"  {'routine':<24} {'significant':>16} {'median change':>14}")
+        # compare.py's change of the time: + is slower.
+        print(f"  {'routine':<24} {'significant':>16} {'time (median)':>14}")
         for name, (hits, count, changes) in sorted(routines.items(), key=lambda r: -r[1][0] / r[1][1]):
             change = f"{statistics.median(changes) * 100:+.1f}%" if changes else "?"
             print(f"  {name:<24} {f'{hits} of {count}':>16} {change:>14}")
-        print(f"  {'benchmark':<40} {'median':>12} {'p':>8}")
+        print(f"  {'benchmark':<40} {'time':>12} {'p':>8}")
         for name, p in significant[:LISTED]:
             change = f"{medians[name] * 100:+.1f}%" if name in medians else "?"
             print(f"  {name:<40} {change:>12} {p:8.4f}")
