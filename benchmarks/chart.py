@@ -1,71 +1,150 @@
 #!/usr/bin/env python3
-"""Draws the suite's throughput against size: chart.py BENCH_JSON PNG.
+"""Draws which routine is fastest at which size: chart.py [--partial] BENCH_JSON PNG
 
-Two panels, independent calls (throughput) and dependent calls (latency), over random bytes at
-an aligned start; one line per routine, GB/s against buffer size, both on log scales.
+Calls as the report makes them (independent calls over zero bytes at an aligned start). The
+CRCs on the left, the hashes on the right; above, GB/s against buffer size, below, each routine
+relative to the fastest of its panel at that size, so that close lines come apart. Each median
+line has a band over the middle half of the repetitions. Solid lines are ours, dashed ones a
+library's, faint ones the peer (abseil's CityHash, the reference for ours).
+
+A record of part of the suite is refused unless --partial is given.
 """
 
+import argparse
 import os
 import sys
-
-import matplotlib
-
-matplotlib.use("Agg")  # no display needed
-import matplotlib.pyplot as plt  # noqa: E402
-from matplotlib.ticker import FuncFormatter  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import suite_results  # noqa: E402
 
-# The program's own routines are solid lines, the libraries' and the peers' dashed; abseil's
-# CityHash takes the colour of ours.
+LARGEST = 51200  # the report's largest buffer
+GB_TICKS = [0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, 100, 200]
+STYLE = {"ours": dict(linestyle="-", linewidth=1.9, alpha=1.0),
+         "library": dict(linestyle="--", linewidth=1.7, alpha=1.0),
+         "peer": dict(linestyle="-", linewidth=1.3, alpha=0.55)}
 
 
-def size_label(size, _):
+def size_label(size, _=None):
     return f"{int(size) // 1024}K" if size >= 1024 else str(int(size))
 
 
-def main():
-    if len(sys.argv) != 3:
-        sys.exit("usage: chart.py BENCH_JSON PNG")
-    results = suite_results.load(sys.argv[1])
-    routines = results.routines()
-    if not routines:
-        sys.exit(f"{sys.argv[1]}: no benchmark figures to draw")
+def number_label(value, _=None):
+    return f"{value:g}"
 
-    figure, panels = plt.subplots(1, 2, figsize=(14, 7), sharey=True)
-    kinds = {r["routine"]: r["kind"] for r in results.rows}
+
+def describe(path, results):
+    """Where the figures come from, in words, from the record's context."""
+    c = results.context
+    pinned = c.get("pinned_cpu", "none")
+    return (f"{path}: {c.get('date', '?')[:16]}, {c.get('cpu_model', 'unknown processor')} "
+            f"({c.get('num_cpus', '?')} CPUs), "
+            f"{'pinned to processor ' + pinned if pinned != 'none' else 'not pinned'}; "
+            f"{c.get('compiler', '?')} {c.get('build_flags', '')};\n"
+            f"suite settings: {settings(c.get('suite_arguments', ''), results.repetitions)}")
+
+
+def settings(arguments, repetitions):
+    """The suite's arguments that shape its figures, without Google Benchmark's prefix."""
+    kept = [a.removeprefix("--benchmark_") for a in arguments.split()
+            if a.startswith("--benchmark_")
+            and not a.startswith(("--benchmark_out", "--benchmark_display", "--benchmark_format"))]
+    if not any(a.startswith("repetitions=") for a in kept):
+        kept.insert(0, f"repetitions={repetitions}")
+    return " ".join(kept)
+
+
+def draw(results, path, png):
+    import matplotlib
+
+    matplotlib.use("Agg")  # no display needed
+    import matplotlib.pyplot as plt
+    from matplotlib.ticker import FixedLocator, FuncFormatter, NullLocator
+
+    figure, panels = plt.subplots(2, 2, figsize=(15, 11), sharex=True,
+                                  gridspec_kw={"height_ratios": [3, 2]})
     colours = plt.get_cmap("tab10")
-    own = [r for r in routines if not r.startswith("abseil_")]
-    colour = {r: colours(own.index(r.removeprefix("abseil_")) % 10 if r.removeprefix("abseil_") in own
-                         else (len(own) + i) % 10) for i, r in enumerate(routines)}
-    for panel, mode in zip(panels, ("throughput", "latency")):
-        for routine in routines:
-            series = results.series(routine, mode, "random", 0)
-            if not series:
+    routines = results.routines()
+    for column, (heading, crcs) in enumerate((("CRC-32 and CRC-32C", True), ("CityHash", False))):
+        absolute, relative = panels[0][column], panels[1][column]
+        rows = [r for r in results.rows if r["routine"] in routines and suite_results.is_crc(r) == crcs]
+        series = {r["routine"]: results.series(r["routine"]) for r in rows}
+        series = {routine: points for routine, points in series.items() if points}
+        absolute.set_title(heading, fontsize=13)
+        if not series:  # a partial record
+            for panel in (absolute, relative):
+                panel.text(0.5, 0.5, "no figures in this record", ha="center", transform=panel.transAxes)
+            continue
+        fastest = {}  # size -> the fastest median of the panel
+        for points in series.values():
+            for size, f in points:
+                fastest[size] = max(fastest.get(size, 0), f["gbps"])
+        for row in rows:
+            points = series.get(row["routine"])
+            if not points:
                 continue
-            panel.plot([s for s, _ in series], [f["gbps"] for _, f in series], marker="o",
-                       markersize=3, linewidth=1.6, color=colour[routine],
-                       linestyle="-" if kinds.get(routine) == "ours" else "--", label=routine)
-        panel.set_xscale("log", base=2)
-        panel.set_yscale("log")
-        panel.xaxis.set_major_formatter(FuncFormatter(size_label))
-        panel.set_xlabel("buffer size (bytes)")
-        panel.set_title({"throughput": "throughput: independent calls",
-                         "latency": "latency: each call waits for the previous result"}[mode])
-        panel.grid(True, which="both", alpha=0.3)
-    panels[0].set_ylabel("GB/s (median)")
+            sizes = [s for s, _ in points]
+            style = dict(STYLE[row["kind"]], color=colours(rows.index(row) % 10))
+            for panel, scale in ((absolute, lambda s: 1), (relative, lambda s: fastest[s])):
+                panel.plot(sizes, [f["gbps"] / scale(s) for s, f in points], marker="o", markersize=3,
+                           label=suite_results.title(row), **style)
+                if all("q1" in f for _, f in points):
+                    panel.fill_between(sizes, [f["q1"] / scale(s) for s, f in points],
+                                       [f["q3"] / scale(s) for s, f in points],
+                                       color=style["color"], alpha=0.12 * style["alpha"], linewidth=0)
+        absolute.set_yscale("log")
+        absolute.yaxis.set_major_locator(FixedLocator(GB_TICKS))
+        absolute.yaxis.set_major_formatter(FuncFormatter(number_label))
+        absolute.yaxis.set_minor_locator(NullLocator())
+        low = min((f["q1"] if "q1" in f else f["gbps"]) for p in series.values() for _, f in p)
+        high = max((f["q3"] if "q3" in f else f["gbps"]) for p in series.values() for _, f in p)
+        absolute.set_ylim(low / 1.3, high * 1.3)
+        relative.set_ylim(0, 1.15)
+        relative.yaxis.set_major_formatter(FuncFormatter(number_label))
+        relative.set_xlabel("buffer size, bytes (1K = 1024)")
+        absolute.legend(loc="upper left", fontsize=9.5, framealpha=0.85)
+        for panel in (absolute, relative):
+            panel.set_xscale("log", base=2)
+            panel.xaxis.set_major_locator(FixedLocator([4 ** k for k in range(9)]))
+            panel.xaxis.set_major_formatter(FuncFormatter(size_label))
+            panel.xaxis.set_minor_locator(NullLocator())
+            panel.grid(True, which="major", alpha=0.3)
+            # The report's buffers: 1 to 51,200 bytes; beyond them only the suite measures.
+            panel.axvspan(LARGEST, max(results.sizes()) * 1.15, color="grey", alpha=0.15, linewidth=0)
+            panel.axvline(LARGEST, color="grey", linewidth=1, linestyle=":")
+        absolute.text(LARGEST / 1.08, high * 1.2, "report's sizes: 1 to 51,200 B", ha="right", va="top",
+                      fontsize=9, color="dimgrey")
+    panels[0][0].set_ylabel(suite_results.UNIT + " (median)")
+    panels[1][0].set_ylabel("relative to the fastest of the panel")
+    figure.suptitle("Which routine is fastest at which size: independent calls over zero bytes at "
+                    "an aligned start, as the report makes them", fontsize=14)
+    figure.text(0.5, 0.05, "solid: ours   dashed: a library   faint: the peer (abseil's CityHash, "
+                "the reference for ours)   band: the middle half of the repetitions",
+                ha="center", fontsize=10.5)
+    figure.text(0.5, 0.01, describe(path, results), ha="center", fontsize=9, color="dimgrey")
+    figure.tight_layout(rect=(0, 0.07, 1, 0.96))
+    figure.savefig(png, dpi=100)
 
-    context = results.context
-    figure.suptitle(f"hashbench suite on {context.get('host_name', 'unknown host')}, "
-                    f"{context.get('date', '')[:10]} "
-                    f"({context.get('num_cpus', '?')} CPUs at {context.get('mhz_per_cpu', '?')} MHz; "
-                    "random bytes, aligned start)", fontsize=13)
-    handles, labels = panels[0].get_legend_handles_labels()
-    figure.legend(handles, labels, loc="lower center", ncol=5, frameon=False, fontsize=11)
-    figure.tight_layout(rect=(0, 0.1, 1, 0.95))
-    figure.savefig(sys.argv[2], dpi=100)
-    print(f"wrote {sys.argv[2]}")
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--partial", action="store_true", help="draw a record of part of the suite")
+    parser.add_argument("bench_json")
+    parser.add_argument("png")
+    args = parser.parse_args()
+    results = suite_results.load(args.bench_json)
+    print(f"chart: drawing {describe(args.bench_json, results)}".replace("\n", " "))
+    if not results.rows:
+        sys.exit(f"chart: {args.bench_json} does not say which rows it measured; "
+                 "record it again with `make bench`")
+    missing = results.missing()
+    if missing and not args.partial:
+        sys.exit(f"chart: {args.bench_json} holds only part of the suite: {len(missing)} of the "
+                 f"chart's benchmarks are missing (for example {missing[0]}). Draw it anyway with "
+                 "`make chart PARTIAL=1` (chart.py --partial).")
+    if not results.routines():
+        sys.exit(f"chart: {args.bench_json} has no figures to draw")
+    draw(results, args.bench_json, args.png)
+    print(f"chart: wrote {args.png}")
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "benchmarks/context.h"
 #include "benchmarks/suite.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   }
   // Every record carries the rows it was measured with.
   benchmark::AddCustomContext("hashbench_rows", suite::RowsJson());
+  suite::AddMachineContext(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

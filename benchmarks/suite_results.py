@@ -15,6 +15,21 @@ NAME = re.compile(r"^BM_(?P<routine>\w+?)(?P<latency>_latency)?(?P<random>/rando
 
 TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
+# Google Benchmark's bytes_per_second over 10^9, the one unit of the summary, the chart and the
+# README.
+GB = 1e9
+UNIT = "GB/s, 1 GB = 10^9 bytes"
+
+
+def title(row):
+    """A row's name for people: the suite's routine and the report's label."""
+    return f"{row['routine']} ({row['label'] if row['label'] is not None else 'peer'})"
+
+
+def is_crc(row):
+    """The CRCs are the report's first two groups; its third and the peers are the hashes."""
+    return row["group"] is not None and row["group"] <= 2
+
 
 class Key(tuple):
     """(routine, mode, content, offset, size): mode is 'throughput' or 'latency', content
@@ -34,15 +49,18 @@ def parse_name(run_name):
 
 class Results:
     """Figures by Key: "ns", the median time per call; "gbps", the median GB/s; "cv", the
-    coefficient of variation; "best", the fastest repetition's time per call, where the JSON has
-    the repetitions themselves. Without a median aggregate (a single run), the median is that of
-    the runs present."""
+    coefficient of variation of the processor time, which the GB/s are computed from (unlike the
+    real time, it leaves out the spells when the processor ran another program); where the JSON
+    has the repetitions themselves, "best", the fastest repetition's time per call, and "q1" and
+    "q3", the quartiles of the repetitions' GB/s (the middle half of them lie between). Without a
+    median aggregate (a single run), the median is that of the runs present."""
 
     def __init__(self, document):
         self.context = document.get("context", {})
         # The rows the record was measured with; runs in random order are shown in their order.
         self.rows = row_table.from_context(self.context) or []
         self.errors = []    # (name, message)
+        self.repetitions = max((b.get("repetitions", 1) for b in document.get("benchmarks", [])), default=0)
         self.figures = {}
         runs = {}           # Key -> [(ns, gbps)] of the repetitions
         for b in document.get("benchmarks", []):
@@ -53,17 +71,19 @@ class Results:
             if key is None:
                 continue
             ns = b["real_time"] * TO_NS[b.get("time_unit", "ns")]
-            gbps = b.get("bytes_per_second", 0.0) / 1e9
+            gbps = b.get("bytes_per_second", 0.0) / GB
             entry = self.figures.setdefault(key, {})
             if b.get("run_type") == "iteration":
                 runs.setdefault(key, []).append((ns, gbps))
             elif b.get("aggregate_name") == "median":
                 entry["ns"], entry["gbps"] = ns, gbps
             elif b.get("aggregate_name") == "cv":
-                entry["cv"] = b["real_time"]
+                entry["cv"] = b.get("cpu_time", b["real_time"])
         for key, samples in runs.items():
             entry = self.figures[key]
             entry["best"] = min(ns for ns, _ in samples)
+            if len(samples) >= 2:
+                entry["q1"], _, entry["q3"] = statistics.quantiles([gbps for _, gbps in samples], n=4)
             if "ns" not in entry:
                 entry["ns"] = statistics.median(ns for ns, _ in samples)
                 entry["gbps"] = statistics.median(gbps for _, gbps in samples)
@@ -74,6 +94,18 @@ class Results:
         present = {key[0] for key in self.figures}
         ordered = [r["routine"] for r in self.rows]
         return [r for r in ordered if r in present] + sorted(present - set(ordered))
+
+    def sizes(self):
+        """Every size the suite measures, as the record says (older records: those present)."""
+        listed = self.context.get("hashbench_sizes")
+        return [int(s) for s in listed.split(",")] if listed else sorted({k[4] for k in self.figures})
+
+    def missing(self, mode="throughput", content="zeros", offset=0):
+        """The benchmarks of a case that a whole record has and this one lacks, as names."""
+        return [f"BM_{r['routine']}{'_latency' if mode == 'latency' else ''}"
+                f"{'/random' if content == 'random' else ''}{f'/off{offset}' if offset else ''}/{size}"
+                for r in self.rows for size in self.sizes()
+                if Key(r["routine"], mode, content, offset, size) not in self.figures]
 
     def series(self, routine, mode="throughput", content="zeros", offset=0):
         """[(size, figure)] in ascending size."""
