@@ -8,54 +8,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <map>
 #include <ostream>
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "bench/References.h"
-#include "bench/Rows.h"
-#include "bench/hashbench.h"
-#include "runtime/Console.h"
-#include "tests/fake_console.h"
-#include "tests/pass_block.h"
-#include "tests/result_line.h"
+#include "tests/guard_page_cases.h"
 
 namespace {
 
-constexpr uint32_t kMaxLength = 320;
-constexpr unsigned kAlignments = 8;
+using guard::kAlignments;
+using guard::kMaxLength;
+using guard::running;
 
-// Never 0, unlike the filler around the buffer, so an over-read that stays short of a guard
-// page still changes the hash.
-uint8_t PatternByte(std::size_t i) { return static_cast<uint8_t>((i * 131 + 7) % 255 + 1); }
 constexpr uint8_t kFiller = 0;
-
-// The reference hash of the first n pattern bytes, from code that shares nothing with the
-// program's; each computed once.
-uint64_t Expected(rows::Reference Which, uint32_t n) {
-  static std::vector<uint8_t> bytes = [] {
-    std::vector<uint8_t> b(kMaxLength);
-    for (std::size_t i = 0; i < b.size(); ++i) b[i] = PatternByte(i);
-    return b;
-  }();
-  static std::map<std::pair<rows::Reference, uint32_t>, uint64_t> cache;
-  const auto key = std::make_pair(Which, n);
-  const auto found = cache.find(key);
-  if (found != cache.end()) return found->second;
-  return cache[key] = rows::ReferenceHash(Which, bytes.data(), n);
-}
-
-// What is running, for the report of a fault: a read of a guard page ends the process, and the
-// line on stderr says which routine, length and alignment did it.
-struct Running {
-  const char* what = "";
-  uint32_t length = 0;
-  unsigned alignment = 0;
-} running;
 struct sigaction previousSegv;
 
 void Append(char*& p, const char* text) {
@@ -133,15 +98,13 @@ class GuardPageTest : public ::testing::TestWithParam<Placement> {
     }
     ASAN_UNPOISON_MEMORY_REGION(begin_, static_cast<std::size_t>(end_ - begin_));
     std::memset(begin_, kFiller, static_cast<std::size_t>(end_ - begin_));
-    for (uint32_t i = 0; i < Length; ++i) start[i] = PatternByte(i);
+    for (uint32_t i = 0; i < Length; ++i) start[i] = guard::PatternByte(i);
     // A guard page cannot see a read that stays within the last aligned word, so the sanitizer
     // build poisons the filler too: there a read of a single byte past the end is reported
     // wherever the reading code is instrumented (ours; not the assembly or the libraries).
     // Before the start only whole 8-byte granules can be poisoned.
     ASAN_POISON_MEMORY_REGION(begin_, static_cast<std::size_t>(start - begin_));
     ASAN_POISON_MEMORY_REGION(start + Length, static_cast<std::size_t>(end_ - start - Length));
-    running.length = Length;
-    running.alignment = Alignment;
     return start;
   }
 
@@ -165,82 +128,12 @@ TEST_P(GuardPageTest, TheGuardFaults) {
   EXPECT_EQ(*inside, 0);  // the guard starts right next to the buffer's last possible byte
 }
 
-// Mismatches of one routine: their count and the first, so that a broken routine gives one
-// failure and not thousands.
-struct Tally {
-  int wrong = 0;
-  std::string first;
-  void Check(uint64_t got, uint64_t want) {
-    if (got == want || wrong++ > 0) return;
-    first = "length " + std::to_string(running.length) + ", alignment " + std::to_string(running.alignment) +
-            ": got " + std::to_string(got) + ", expected " + std::to_string(want);
-  }
-};
-
-// Every row's routine, called directly, the "pascal" loop included.
 TEST_P(GuardPageTest, EveryRoutineAtEveryLengthAndAlignment) {
-  Tally tallies[rows::ReportRowCount];
-  for (uint32_t length = 0; length <= kMaxLength; ++length) {
-    for (unsigned alignment = 0; alignment < kAlignments; ++alignment) {
-      const uint8_t* data = Place(length, alignment);
-      std::size_t r = 0;
-      rows::ForEachRow(rows::ReportRows, [&](const auto& row) {
-        running.what = row.info.routine;
-        tallies[r++].Check(row.compute(data, length), Expected(row.info.reference, length));
-      });
-    }
-  }
-  std::size_t r = 0;
-  rows::ForEachRow(rows::ReportRows, [&](const auto& row) {
-    EXPECT_EQ(tallies[r].wrong, 0) << row.info.routine << ", first at " << tallies[r].first;
-    ++r;
-  });
+  guard::EveryRoutineAtEveryLengthAndAlignment([this](uint32_t Length, unsigned Alignment) { return Place(Length, Alignment); });
 }
 
-// Every result line, in report order.
-std::vector<report::Row> ResultRows(const std::string& text) {
-  std::vector<std::string> lines;
-  report::SplitCrLf(text, &lines);
-  std::vector<report::Row> rows;
-  for (const auto& line : lines)
-    if (report::Row row; report::ParseResultLine(line, &row) == nullptr) rows.push_back(row);
-  return rows;
-}
-
-// The rows as RunPass computes them, inlined in its timed loops, over the guarded bytes (one call
-// per row instead of Iterations).
 TEST_P(GuardPageTest, RunPassRows) {
-  std::vector<std::pair<std::string, rows::Reference>> expected;
-  rows::ForEachRow(rows::ReportRows, [&](const auto& row) { expected.emplace_back(row.info.label, row.info.reference); });
-  Tally tallies[rows::ReportRowCount];
-  struct OneCallPerRow {
-    int32_t saved = Iterations;
-    OneCallPerRow() { Iterations = 1; }
-    ~OneCallPerRow() { Iterations = saved; }
-  } oneCall;
-  const fake::ScopedConsole console;
-  const fake::ScopedPassBlock passBlock;
-  running.what = "RunPass";
-  // The program never asks for an empty buffer.
-  for (uint32_t length = 1; length <= kMaxLength; ++length) {
-    for (unsigned alignment = 0; alignment < kAlignments; ++alignment) {
-      fake::PassBlock::Offer(Place(length, alignment), length);
-      fake::Console::out.clear();
-      RunPass(length);
-      Output.Flush();
-      ASSERT_TRUE(fake::PassBlock::released && !fake::PassBlock::misused)
-          << "length " << length << ", alignment " << alignment;
-      const std::string captured = fake::Console::Out();
-      const std::vector<report::Row> got = ResultRows(captured);
-      ASSERT_EQ(got.size(), expected.size()) << captured;
-      for (std::size_t r = 0; r < expected.size(); ++r) {
-        ASSERT_EQ(got[r].label, expected[r].first);
-        tallies[r].Check(got[r].hash, static_cast<uint32_t>(Expected(expected[r].second, length)));
-      }
-    }
-  }
-  for (std::size_t r = 0; r < expected.size(); ++r)
-    EXPECT_EQ(tallies[r].wrong, 0) << expected[r].first << ", first at " << tallies[r].first;
+  guard::RunPassRows([this](uint32_t Length, unsigned Alignment) { return Place(Length, Alignment); });
 }
 
 }  // namespace

@@ -9,37 +9,19 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <utility>
-#include <vector>
 
-#include "bench/References.h"
-#include "bench/Rows.h"
-#include "bench/hashbench.h"
-#include "runtime/Console.h"
-#include "tests/fake_console.h"
-#include "tests/pass_block.h"
-#include "tests/result_line.h"
+#include "tests/guard_page_cases.h"
 
 namespace {
 
-constexpr uint32_t kMaxLength = 320;
-constexpr unsigned kAlignments = 8;
-
-// Never 0, unlike the filler around the buffer, so a short over-read still changes the hash.
-uint8_t PatternByte(std::size_t i) { return static_cast<uint8_t>((i * 131 + 7) % 255 + 1); }
-
-uint64_t Expected(rows::Reference Which, uint32_t n) {
-  std::vector<uint8_t> bytes(n);
-  for (uint32_t i = 0; i < n; ++i) bytes[i] = PatternByte(i);
-  return rows::ReferenceHash(Which, bytes.data(), n);
-}
+using guard::kAlignments;
+using guard::kMaxLength;
+using guard::running;
 
 // What ran into a guard page, on stderr before the process ends.
-const char* running = "";
-uint32_t runningLength = 0;
 LONG CALLBACK OnFault(EXCEPTION_POINTERS* Info) {
   if (Info->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION)
-    std::fprintf(stderr, "fault in %s, length %u\n", running, runningLength);
+    std::fprintf(stderr, "fault in %s, length %u, alignment %u\n", running.what, running.length, running.alignment);
   return EXCEPTION_CONTINUE_SEARCH;
 }
 
@@ -74,8 +56,7 @@ class GuardPageTest : public ::testing::TestWithParam<bool> {
       while (reinterpret_cast<std::uintptr_t>(start) % kAlignments != Alignment) --start;
     }
     std::memset(begin_, 0, static_cast<std::size_t>(end_ - begin_));
-    for (uint32_t i = 0; i < Length; ++i) start[i] = PatternByte(i);
-    runningLength = Length;
+    for (uint32_t i = 0; i < Length; ++i) start[i] = guard::PatternByte(i);
     return start;
   }
 
@@ -98,50 +79,11 @@ TEST_P(GuardPageTest, TheGuardIsThere) {
 }
 
 TEST_P(GuardPageTest, EveryRoutineAtEveryLengthAndAlignment) {
-  for (uint32_t length = 0; length <= kMaxLength; ++length) {
-    for (unsigned alignment = 0; alignment < kAlignments; ++alignment) {
-      const uint8_t* data = Place(length, alignment);
-      rows::ForEachRow(rows::ReportRows, [&](const auto& row) {
-        running = row.info.routine;
-        ASSERT_EQ(row.compute(data, length), Expected(row.info.reference, length))
-            << row.info.routine << ", length " << length << ", alignment " << alignment;
-      });
-    }
-  }
+  guard::EveryRoutineAtEveryLengthAndAlignment([this](uint32_t Length, unsigned Alignment) { return Place(Length, Alignment); });
 }
 
-// The rows as RunPass computes them, in its timed loops (one call per row).
 TEST_P(GuardPageTest, RunPassRows) {
-  std::vector<std::pair<std::string, rows::Reference>> expected;
-  rows::ForEachRow(rows::ReportRows, [&](const auto& row) { expected.emplace_back(row.info.label, row.info.reference); });
-  struct OneCallPerRow {
-    int32_t saved = Iterations;
-    OneCallPerRow() { Iterations = 1; }
-    ~OneCallPerRow() { Iterations = saved; }
-  } oneCall;
-  const fake::ScopedConsole console;
-  const fake::ScopedPassBlock passBlock;
-  running = "RunPass";
-  for (uint32_t length = 1; length <= kMaxLength; ++length) {
-    for (unsigned alignment = 0; alignment < kAlignments; ++alignment) {
-      fake::PassBlock::Offer(Place(length, alignment), length);
-      fake::Console::out.clear();
-      RunPass(length);
-      Output.Flush();
-      ASSERT_TRUE(fake::PassBlock::released && !fake::PassBlock::misused) << "length " << length;
-      std::vector<std::string> lines;
-      ASSERT_EQ(report::SplitCrLf(fake::Console::Out(), &lines), nullptr);
-      std::vector<report::Row> got;
-      for (const auto& line : lines)
-        if (report::Row row; report::ParseResultLine(line, &row) == nullptr) got.push_back(row);
-      ASSERT_EQ(got.size(), expected.size()) << fake::Console::Out();
-      for (std::size_t r = 0; r < expected.size(); ++r) {
-        ASSERT_EQ(got[r].label, expected[r].first);
-        ASSERT_EQ(got[r].hash, static_cast<uint32_t>(Expected(expected[r].second, length)))
-            << got[r].label << ", length " << length << ", alignment " << alignment;
-      }
-    }
-  }
+  guard::RunPassRows([this](uint32_t Length, unsigned Alignment) { return Place(Length, Alignment); });
 }
 
 }  // namespace
