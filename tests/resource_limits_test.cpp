@@ -1,6 +1,7 @@
 // The built program when memory or the file-size limit runs out: never a signal or an abort,
 // and the lines already measured are kept.
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -73,51 +74,57 @@ std::string Summary(const std::map<int, int>& exits) {
   return text;
 }
 
-// Every allocation failing from the N-th call on, through a preloaded malloc. Every pass makes
-// the same allocations, so N takes every value up to the first allocation of the third pass
-// (start-up, the reserve, every allocation of a pass and the step to the next one) and from
-// there steps by one pass and one allocation, so each later pass fails at another of its
-// allocations, until N is past the last allocation of the run.
+// A file of this test's own for the preloaded allocator's count, gone after the test.
+class CountFile {
+ public:
+  CountFile() {
+    const int fd = mkstemp(path_);
+    if (fd >= 0) close(fd);
+  }
+  ~CountFile() { unlink(path_); }
+  CountFile(const CountFile&) = delete;
+  CountFile& operator=(const CountFile&) = delete;
+  std::string Path() const { return path_; }
+
+ private:
+  char path_[40] = "/tmp/hashbench-allocations-XXXXXX";
+};
+
+// Every allocation failing from the N-th call on, through a preloaded malloc, for every N from
+// the first allocation of a run to one past its last.
 TEST(OutOfMemory, EveryAllocationFailingFromTheNthOnEndsCleanly) {
   if (process::UnderEmulation()) GTEST_SKIP() << "a preloaded allocator would meet the emulator's loader";
-  const std::string countFile = testing::TempDir() + "hashbench-allocations";
+  const CountFile count;
   const std::vector<std::string> preload = {"LD_PRELOAD=" FAILING_ALLOCATOR,
                                             // the shim goes before the sanitizer's runtime
                                             "ASAN_OPTIONS=verify_asan_link_order=0"};
   std::vector<std::string> env = preload;
-  env.push_back("ALLOC_COUNT_FILE=" + countFile);
-  std::remove(countFile.c_str());
+  env.push_back("ALLOC_COUNT_FILE=" + count.Path());
   ASSERT_EQ(ExpectCleanEnd(process::Run({Binary}, process::Stdout::Capture, "", env)), 10);
   long total = 0;
-  std::ifstream(countFile) >> total;
+  std::ifstream(count.Path()) >> total;
   ASSERT_GT(total, 0) << "the preloaded allocator was not used";
 
   std::map<int, int> exits;
-  int runs = 0;
-  long firstOfPass2 = 0, step = 1, n = 1;
-  for (;; n += step) {
+  for (long n = 1; n <= total + 1; ++n) {
     SCOPED_TRACE("allocations failing from call " + std::to_string(n) + " of " + std::to_string(total));
     env = preload;
     env.push_back("ALLOC_FAIL_FROM=" + std::to_string(n));
     const process::Result r = process::Run({Binary}, process::Stdout::Capture, "", env);
     const int passes = ExpectCleanEnd(r);
-    ++runs;
     ++exits[r.exitCode];
     if (passes < 0) return;
     if (n > total) {
       EXPECT_EQ(passes, 10) << "no allocation failed, yet the run stopped";
-      break;
     }
-    if (passes == 1 && firstOfPass2 == 0) firstOfPass2 = n;
-    if (passes == 2 && step == 1) step = n - firstOfPass2 + 1;
   }
   EXPECT_GT(exits[0], 0) << "no run reached the handler";
-  std::printf("[ sweep    ] %d runs, N = 1 to %ld of %ld allocations, step %ld from the third pass:%s\n", runs, n,
-              total, step, Summary(exits).c_str());
+  std::printf("[ sweep    ] %ld runs, N = 1 to %ld of %ld allocations:%s\n", total + 1, total + 1, total,
+              Summary(exits).c_str());
 }
 
-process::Result RunWithAddressSpace(rlim_t kilobytes) {
-  return process::Run({Binary}, process::Stdout::Capture, "", {}, {{RLIMIT_AS, kilobytes * 1024}});
+process::Result RunWithAddressSpace(rlim_t kilobytes, const std::vector<std::string>& env) {
+  return process::Run({Binary}, process::Stdout::Capture, "", env, {{RLIMIT_AS, kilobytes * 1024}});
 }
 
 // The dynamic loader, not the program: its exit code 127 ("error while loading shared
@@ -127,45 +134,55 @@ bool LoaderFailed(const process::Result& r) {
 }
 
 // From the least address-space limit with which the loader starts the program, page by page,
-// upward until a run is complete.
+// upward until a run is complete. Twice: with glibc's heap as it is, which grows 128 KB at a
+// time, so that under every limit there is either no heap left for the reserve or enough for
+// the whole run; and without that pad, so that a pass that asks for more than the limit leaves
+// can find no memory (whether a run's sizes reach such a limit depends on what it draws).
 TEST(OutOfMemory, EveryAddressSpaceLimitFromTheStartUpToAFullRunEndsCleanly) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer maps terabytes of shadow memory: no address-space limit lets it start";
 #endif
   if (process::UnderEmulation()) GTEST_SKIP() << "the limit would apply to the emulator's address space";
-  constexpr rlim_t Page = 4;  // KB
-  rlim_t low = 1024, high = 2048;
-  while (LoaderFailed(RunWithAddressSpace(high))) {
-    low = high;
-    high *= 2;
-    ASSERT_LE(high, rlim_t{4} << 20) << "the program starts under no limit up to 4 GB";
-  }
-  while (high - low > Page) {
-    const rlim_t mid = (low + high) / 2 / Page * Page;
-    const process::Result r = RunWithAddressSpace(mid);
-    if (LoaderFailed(r)) {
-      low = mid;
-    } else {
-      SCOPED_TRACE("limit " + std::to_string(mid) + " KB");
-      if (ExpectCleanEnd(r) < 0) return;
-      high = mid;
+  for (const char* heap : {"", "GLIBC_TUNABLES=glibc.malloc.top_pad=0"}) {
+    SCOPED_TRACE(*heap ? heap : "glibc's default heap");
+    const std::vector<std::string> env = *heap ? std::vector<std::string>{heap} : std::vector<std::string>{};
+    constexpr rlim_t Page = 4;  // KB
+    rlim_t low = 1024, high = 2048;
+    while (LoaderFailed(RunWithAddressSpace(high, env))) {
+      low = high;
+      high *= 2;
+      ASSERT_LE(high, rlim_t{4} << 20) << "the program starts under no limit up to 4 GB";
     }
-  }
+    while (high - low > Page) {
+      const rlim_t mid = (low + high) / 2 / Page * Page;
+      const process::Result r = RunWithAddressSpace(mid, env);
+      if (LoaderFailed(r)) {
+        low = mid;
+      } else {
+        SCOPED_TRACE("limit " + std::to_string(mid) + " KB");
+        if (ExpectCleanEnd(r) < 0) return;
+        high = mid;
+      }
+    }
 
-  std::map<int, int> exits;
-  rlim_t limit = high;
-  for (;; limit += Page) {
-    SCOPED_TRACE("limit " + std::to_string(limit) + " KB");
-    const process::Result r = RunWithAddressSpace(limit);
-    const int passes = ExpectCleanEnd(r);
-    ++exits[r.exitCode];
-    if (passes < 0) return;
-    if (passes == 10) break;
-    ASSERT_LT(limit, high + 4096) << "no full run within 4 MB above the start";
+    std::map<int, int> exits;
+    int stoppedInThePasses = 0;
+    rlim_t limit = high;
+    for (;; limit += Page) {
+      SCOPED_TRACE("limit " + std::to_string(limit) + " KB");
+      const process::Result r = RunWithAddressSpace(limit, env);
+      const int passes = ExpectCleanEnd(r);
+      ++exits[r.exitCode];
+      if (passes < 0) return;
+      if (passes == 10) break;
+      if (r.exitCode == 0) ++stoppedInThePasses;
+      ASSERT_LT(limit, high + 4096) << "no full run within 4 MB above the start";
+    }
+    std::printf("[ sweep    ] %s: limits %lu KB (the least the loader starts it with) to %lu KB in %lu KB steps:%s;"
+                " %d stopped in the passes\n",
+                *heap ? heap : "default heap", static_cast<unsigned long>(high), static_cast<unsigned long>(limit),
+                static_cast<unsigned long>(Page), Summary(exits).c_str(), stoppedInThePasses);
   }
-  std::printf("[ sweep    ] limits %lu KB (the least the loader starts it with) to %lu KB in %lu KB steps:%s\n",
-              static_cast<unsigned long>(high), static_cast<unsigned long>(limit), static_cast<unsigned long>(Page),
-              Summary(exits).c_str());
 }
 
 // Past the file-size limit a write fails like any other, and the error escapes: the redirected
