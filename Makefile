@@ -138,7 +138,7 @@ if [ -n "$$missing" ]; then \
 fi
 endef
 
-deps: ## install the packages of every target
+deps: deps-win32 deps-cross ## install the packages of every target
 	$(call install,$(RUN_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES) $(CHART_PACKAGES) $(COMPARE_PACKAGES) $(FUZZ_PACKAGES))
 deps-run:
 	$(call install,$(RUN_PACKAGES))
@@ -283,7 +283,7 @@ win32: deps-win32 ## the 32-bit Windows build: build-win32/dist and its zip
 
 # The cross-built unit tests under Wine (CTest runs them through tests/wine.sh), then the Linux
 # harness running dist/hashbench.exe as a user would, from a small native build of its own.
-test-win32: win32 deps ## the Windows build's tests under Wine
+test-win32: win32 deps-run deps-test ## the Windows build's tests under Wine
 	tests/wine.sh --start $(WINE_PREFIX)
 	cd $(WIN32_BUILD) && ctest --output-on-failure -j$(JOBS)
 	cmake -S . -B $(WIN32_BUILD)/harness -DCMAKE_BUILD_TYPE=Release -DHASHBENCH_BENCHMARKS=OFF \

@@ -6,9 +6,9 @@
 Google's compare.py (Debian's libbenchmark-tools) does the comparison: for every benchmark the
 change of each repetition's time and of the aggregates, and a two-sided Mann-Whitney U test over
 the repetitions of both records. Its whole table goes to TABLE; this prints the machines' and
-builds' differences from the records' contexts, then the benchmarks whose U test on the real
-time is significant at P (on the processor time, which the suite's GB/s are computed from), with the
-change of their median, largest first.
+builds' differences from the records' contexts, then the benchmarks whose U test on the
+processor time (which the suite's GB/s are computed from) is significant at P, with the change of
+their median, largest first.
 """
 
 import argparse

@@ -14,8 +14,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace process {
@@ -27,37 +29,29 @@ struct Result {
   std::string out, err;
 };
 
-// Appends what fd delivers to *Text until Marker appears in it (an empty Marker: until the end
-// of fd), the writer's side is gone, or the time is up.
-inline void ReadInto(int fd, std::string* text, const std::string& marker, std::chrono::seconds limit) {
+// Appends what each descriptor delivers to its text, all of them at once so that a child that
+// fills one pipe never stalls on it, until each has reached its end (the writer's side is gone;
+// EIO on a terminal once the program has gone), Marker appears in the first one's text (an empty
+// Marker: never), or the time is up.
+inline void ReadInto(std::initializer_list<std::pair<int, std::string*>> sources, const std::string& marker,
+                     std::chrono::seconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
-  char buf[4096];
-  while ((marker.empty() || text->find(marker) == std::string::npos) &&
-         std::chrono::steady_clock::now() < deadline) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 1000) <= 0) continue;
-    const ssize_t n = read(fd, buf, sizeof buf);
-    if (n <= 0) break;  // end of a pipe; EIO on a terminal once the program has gone
-    text->append(buf, static_cast<std::size_t>(n));
+  std::vector<pollfd> p;
+  std::vector<std::string*> text;
+  for (const auto& [fd, t] : sources) {
+    p.push_back({fd, POLLIN, 0});
+    text.push_back(t);
   }
-}
-
-inline std::string ReadAll(int fd, std::chrono::seconds limit = std::chrono::seconds(120)) {
-  std::string text;
-  ReadInto(fd, &text, "", limit);
-  return text;
-}
-
-// Both pipes to their ends at once, so that a child filling one of them never stalls on it.
-inline void ReadBoth(int outFd, std::string* out, int errFd, std::string* err,
-                     std::chrono::seconds limit = std::chrono::seconds(120)) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  pollfd p[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
-  std::string* text[2] = {out, err};
   char buf[4096];
-  while ((p[0].fd >= 0 || p[1].fd >= 0) && std::chrono::steady_clock::now() < deadline) {
-    if (poll(p, 2, 1000) <= 0) continue;
-    for (int i = 0; i < 2; ++i) {
+  auto open = [&] {
+    for (const pollfd& q : p)
+      if (q.fd >= 0) return true;
+    return false;
+  };
+  while (open() && (marker.empty() || text[0]->find(marker) == std::string::npos) &&
+         std::chrono::steady_clock::now() < deadline) {
+    if (poll(p.data(), p.size(), 1000) <= 0) continue;
+    for (std::size_t i = 0; i < p.size(); ++i) {
       if (p[i].fd < 0 || p[i].revents == 0) continue;
       const ssize_t n = read(p[i].fd, buf, sizeof buf);
       if (n <= 0) {
@@ -67,6 +61,12 @@ inline void ReadBoth(int outFd, std::string* out, int errFd, std::string* err,
       }
     }
   }
+}
+
+inline std::string ReadAll(int fd, std::chrono::seconds limit = std::chrono::seconds(120)) {
+  std::string text;
+  ReadInto({{fd, &text}}, "", limit);
+  return text;
 }
 
 inline Result Decode(int status, Result r) {
@@ -158,21 +158,23 @@ struct Limit {
 inline Result Run(const std::vector<std::string>& argv, Stdout mode = Stdout::Capture,
                   const std::optional<std::string>& input = "", const std::vector<std::string>& env = {},
                   const std::vector<Limit>& limits = {}) {
-  // A failure of the test's own set-up: not exited, and err says why.
-  auto failed = [](const char* call) {
+  int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1}, setup[2] = {-1, -1}, noReader[2] = {-1, -1};
+  char fileName[] = "/tmp/hashbench-stdout-XXXXXX";
+  int file = -1;
+  // A failure of the test's own set-up: not exited, and err says why; nothing stays open.
+  auto failed = [&](const char* call) {
     Result r;
     r.err = std::string("process::Run: ") + call + " failed: " + std::strerror(errno);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1], setup[0], setup[1], noReader[0], noReader[1], file})
+      if (fd >= 0) close(fd);
+    if (file >= 0) unlink(fileName);
     return r;
   };
-  int in[2], out[2], err[2], setup[2];
   if (pipe(in) || pipe(out) || pipe(err)) return failed("pipe");
   // The child's set-up failures come back through this pipe; exec closes it.
   if (pipe2(setup, O_CLOEXEC)) return failed("pipe2");
-  int noReader[2] = {-1, -1};
   if (mode == Stdout::PipeWithoutReader && pipe(noReader)) return failed("pipe");
-  char fileName[] = "/tmp/hashbench-stdout-XXXXXX";
-  const int file = mode == Stdout::File ? mkstemp(fileName) : -1;
-  if (mode == Stdout::File && file < 0) return failed("mkstemp");
+  if (mode == Stdout::File && (file = mkstemp(fileName)) < 0) return failed("mkstemp");
   const pid_t pid = fork();
   if (pid < 0) return failed("fork");
   if (pid == 0) {
@@ -215,17 +217,14 @@ inline Result Run(const std::vector<std::string>& argv, Stdout mode = Stdout::Ca
     Exec(argv, env);
   }
   close(setup[1]);
+  setup[1] = -1;
   std::string setupError;
   {
     char buf[256];
     ssize_t n;
     while ((n = read(setup[0], buf, sizeof buf)) > 0) setupError.append(buf, static_cast<std::size_t>(n));
   }
-  close(setup[0]);
   if (!setupError.empty()) {
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1], noReader[0], noReader[1], file})
-      if (fd >= 0) close(fd);
-    if (file >= 0) unlink(fileName);
     waitpid(pid, nullptr, 0);
     int error = 0;
     if (setupError.size() > sizeof error) {
@@ -235,6 +234,7 @@ inline Result Run(const std::vector<std::string>& argv, Stdout mode = Stdout::Ca
     errno = error;
     return failed(setupError.c_str());
   }
+  close(setup[0]);
   close(in[0]);
   close(out[1]);
   close(err[1]);
@@ -246,7 +246,7 @@ inline Result Run(const std::vector<std::string>& argv, Stdout mode = Stdout::Ca
   if (input && !input->empty()) (void)!write(in[1], input->data(), input->size());
   close(in[1]);
   Result r;
-  ReadBoth(out[0], &r.out, err[0], &r.err);
+  ReadInto({{out[0], &r.out}, {err[0], &r.err}}, "", std::chrono::seconds(120));
   close(out[0]);
   close(err[0]);
   r = Decode(WaitOrKill(pid), r);
@@ -279,7 +279,7 @@ class Terminal {
 
   // Reads what the program writes until Text has appeared or the program's side is closed.
   const std::string& ReadUntil(const std::string& text, std::chrono::seconds limit = std::chrono::seconds(120)) {
-    ReadInto(master_, &screen_, text, limit);
+    ReadInto({{master_, &screen_}}, text, limit);
     return screen_;
   }
   bool Type(const std::string& keys) {
