@@ -98,19 +98,27 @@ bench: deps-run deps-bench ## the benchmark suite: build/bench.json, a summary, 
 	@echo "Running the suite$(if $(BENCH_CPU), on processor $(BENCH_CPU))$(if $(BENCH_FILTER), for /$(BENCH_FILTER)/)..."
 	@status=0; $(if $(BENCH_CPU),taskset -c $(BENCH_CPU)) ./$(BUILD)/benchmarks/hashbench_benchmarks $(BENCH_ARGS) \
 	  $(if $(BENCH_FILTER),--benchmark_filter='$(BENCH_FILTER)') \
-	  --benchmark_out=$(BUILD)/bench.json --benchmark_out_format=json >$(BUILD)/bench.txt || status=$$?; \
-	  $(PYTHON) benchmarks/summary.py $(BUILD)/bench.json && exit $$status
+	  --benchmark_out=$(BUILD)/bench.json.new --benchmark_out_format=json >$(BUILD)/bench.txt || status=$$?; \
+	if ! grep -q '"benchmarks"' $(BUILD)/bench.json.new 2>/dev/null; then \
+	  rm -f $(BUILD)/bench.json.new; \
+	  echo "make bench: the suite wrote no record (exit $$status; $(BUILD)/bench.txt has its output); $(BUILD)/bench.json is as it was" >&2; \
+	  tail -n 3 $(BUILD)/bench.txt >&2; exit 1; \
+	fi; \
+	mv $(BUILD)/bench.json.new $(BUILD)/bench.json; \
+	$(PYTHON) benchmarks/summary.py $(BUILD)/bench.json && exit $$status
 	$(PYTHON) benchmarks/report_check.py $(if $(BENCH_CPU),--cpu $(BENCH_CPU)) \
 	  ./$(BUILD)/benchmarks/hashbench_benchmarks ./$(BUILD)/hashbench
 
 # build/throughput.png from build/bench.json (running the suite first if there is none); a
 # record of part of the suite only with PARTIAL=1.
 chart: deps-chart ## build/throughput.png from build/bench.json (PARTIAL=1 for part of a suite)
-	@test -f $(BUILD)/bench.json || $(MAKE) --no-print-directory bench
-	$(PYTHON) benchmarks/chart.py $(if $(PARTIAL),--partial) $(BUILD)/bench.json $(BUILD)/throughput.png
+	@test -f $(BUILD)/bench.json || { echo "No $(BUILD)/bench.json yet: running make bench first (about two minutes)"; \
+	  $(MAKE) --no-print-directory bench; }
+	$(PYTHON) benchmarks/chart.py $(if $(filter 1 yes true,$(PARTIAL)),--partial) $(BUILD)/bench.json $(BUILD)/throughput.png
 
 compare: deps-compare ## A=old.json B=new.json: which benchmarks differ significantly
 	@test -n "$(A)" && test -n "$(B)" || { echo "usage: make compare A=old.json B=new.json"; exit 2; }
+	@mkdir -p $(BUILD)
 	$(PYTHON) benchmarks/compare_runs.py --alpha $(ALPHA) $(A) $(B) $(BUILD)/compare.txt
 
 clean: ## remove every build directory

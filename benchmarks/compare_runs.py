@@ -94,6 +94,8 @@ def main():
             if d["name"] in medians:
                 routine[2].append(medians[d["name"]])
         # compare.py's change of the time: + is slower.
+        print("  Changes are of the time per call from A to B: + is slower in B, - faster; a routine's is the")
+        print("  median change over all of its benchmarks.")
         print(f"  {'routine':<24} {'significant':>16} {'time (median)':>14}")
         for name, (hits, count, changes) in sorted(routines.items(), key=lambda r: -r[1][0] / r[1][1]):
             change = f"{statistics.median(changes) * 100:+.1f}%" if changes else "?"
