@@ -205,7 +205,7 @@ ARM64_BENCH_FILTER := ^BM_(CRC32Calc|crc32cfast|CityHash64)/random/off3/(1|64|40
 test-arm64: deps-cross $(ARM64_BUILD)/sysroot/.complete ## the arm64 cross build's tests under qemu-user
 	cmake -S . -B $(ARM64_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake -DHASHBENCH_SYSROOT=$(abspath $(ARM64_BUILD))/sysroot
-	cmake --build $(ARM64_BUILD) -j$(JOBS)
+	cmake --build $(ARM64_BUILD) -j$(JOBS) $(NO_DIRECTORIES)
 	cd $(ARM64_BUILD) && ctest --output-on-failure -j$(JOBS)
 	qemu-aarch64 -L $(ARM64_BUILD)/sysroot $(ARM64_BUILD)/benchmarks/hashbench_benchmarks \
 	  --benchmark_filter='$(ARM64_BENCH_FILTER)' --benchmark_min_time=0.001
@@ -213,7 +213,7 @@ test-arm64: deps-cross $(ARM64_BUILD)/sysroot/.complete ## the arm64 cross build
 test-s390x: deps-cross $(S390X_BUILD)/sysroot/.complete ## the big-endian s390x cross build's tests under qemu-user
 	cmake -S . -B $(S390X_BUILD) -DCMAKE_BUILD_TYPE=Release -DHASHBENCH_BENCHMARKS=OFF \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/s390x-linux-gnu.cmake -DHASHBENCH_SYSROOT=$(abspath $(S390X_BUILD))/sysroot
-	cmake --build $(S390X_BUILD) -j$(JOBS)
+	cmake --build $(S390X_BUILD) -j$(JOBS) $(NO_DIRECTORIES)
 	cd $(S390X_BUILD) && ctest --output-on-failure -j$(JOBS)
 
 # The cross compilers, qemu-user and arm64's multiarch libraries; both architectures are added
@@ -286,8 +286,8 @@ win32: deps-win32 ## the 32-bit Windows build: build-win32/dist and its zip
 	cmake -S . -B $(WIN32_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake \
 	  -DCMAKE_BUILD_TYPE=Release -DHASHBENCH_BENCHMARKS=OFF \
 	  -DHASHBENCH_WIN32_SOURCES=$(CURDIR)/$(WIN32_BUILD)/src -DHASHBENCH_WINE_PREFIX=$(WINE_PREFIX)
-	cmake --build $(WIN32_BUILD) -j$(JOBS)
-	cmake --build $(WIN32_BUILD) --target dist
+	cmake --build $(WIN32_BUILD) -j$(JOBS) $(NO_DIRECTORIES)
+	cmake --build $(WIN32_BUILD) --target dist $(NO_DIRECTORIES)
 
 # The cross-built unit tests under Wine (CTest runs them through tests/wine.sh), then the Linux
 # harness running dist/hashbench.exe as a user would, from a small native build of its own.
@@ -296,7 +296,7 @@ test-win32: win32 deps-run deps-test ## the Windows build's tests under Wine
 	cd $(WIN32_BUILD) && ctest --output-on-failure -j$(JOBS)
 	cmake -S . -B $(WIN32_BUILD)/harness -DCMAKE_BUILD_TYPE=Release -DHASHBENCH_BENCHMARKS=OFF \
 	  -DHASHBENCH_WIN32_DIST=$(CURDIR)/$(WIN32_BUILD)/dist -DHASHBENCH_WINE_PREFIX=$(WINE_PREFIX)
-	cmake --build $(WIN32_BUILD)/harness -j$(JOBS) --target win32_binary_test
+	cmake --build $(WIN32_BUILD)/harness -j$(JOBS) --target win32_binary_test $(NO_DIRECTORIES)
 	cd $(WIN32_BUILD)/harness && ctest --output-on-failure -j$(JOBS) -R '^win32\.'
 
 deps-win32:
