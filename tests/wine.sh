@@ -11,8 +11,9 @@
 # Off a terminal, the server and Wine's background services are started apart from any program,
 # with all their streams on /dev/null: started by a test's wine, they would inherit that test's
 # stderr pipe, and CTest would wait for the test as long as the server lives. Such a server gives
-# a console that reads keys late or never, so on a terminal (standard input is one) the prefix's
-# server is restarted on that terminal first, which ends any other Wine program of the prefix.
+# a console that reads keys late or never, so on a terminal (standard input and output both: CTest
+# hands its own terminal to the tests as their input) the prefix's server is restarted there
+# first, which ends any other Wine program of the prefix.
 set -eu
 start=false
 if [ "$1" = --start ]; then start=true; shift; fi
@@ -25,7 +26,7 @@ export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all
 unset WINEDLLOVERRIDES  # whatever the caller set; making a prefix with zlib1=n fails
 mkdir -p "$(dirname "$prefix")"
 terminal=false
-if ! $start && [ -t 0 ]; then terminal=true; fi
+if ! $start && [ -t 0 ] && [ -t 1 ]; then terminal=true; fi
 
 # PROGRAM's own override, once per prefix and program.
 override() {
