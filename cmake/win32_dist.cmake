@@ -9,7 +9,6 @@ set(dlls ${dll_files})
 list(TRANSFORM dlls PREPEND ${CMAKE_BINARY_DIR}/)  # where every DLL of the build lies
 
 set(HASHBENCH_DIST ${CMAKE_BINARY_DIR}/dist)
-set(HASHBENCH_DIST_NAME hashbench-${PROJECT_VERSION}-win32)
 set(zip ${CMAKE_BINARY_DIR}/${HASHBENCH_DIST_NAME}.zip)
 set(readme ${CMAKE_BINARY_DIR}/README-win32.txt)
 configure_file(${PROJECT_SOURCE_DIR}/docs/README-win32.txt ${readme} @ONLY NEWLINE_STYLE CRLF)

@@ -1,6 +1,8 @@
-# A version resource (made by windres) for each Windows file we build: the project's version and
-# a description, which Windows shows in the file's properties.
+# The project's version on Windows: in a version resource (made by windres) of each file we
+# build, with a description, which Windows shows in the file's properties; and in the name of the
+# folder a user gets, and of its zip.
 enable_language(RC)
+set(HASHBENCH_DIST_NAME hashbench-${PROJECT_VERSION}-win32)
 
 # TARGET gets a VERSIONINFO naming it FILE_NAME (hashbench.exe, CityHash.dll, ...), with DESCRIPTION.
 function(hashbench_version_resource target file_name description)
