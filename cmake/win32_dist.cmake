@@ -21,5 +21,6 @@ add_custom_target(dist
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${HASHBENCH_DIST} ${CMAKE_BINARY_DIR}/zip/${HASHBENCH_DIST_NAME}
   COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip
           ${HASHBENCH_DIST_NAME}
+  COMMAND ${CMAKE_COMMAND} -E echo "The folder: ${HASHBENCH_DIST}; zipped: ${zip}"
   DEPENDS hashbench ${dll_targets} ${readme}
   VERBATIM)
