@@ -1,16 +1,26 @@
-# build-win32/dist: the folder a Windows user gets, and build-win32/hashbench-win32.zip of it.
+# build-win32/dist: the folder a Windows user gets (the program, its DLLs and README.txt), and
+# build-win32/hashbench-<version>-win32.zip, which holds it as a folder hashbench-<version>-win32.
+hashbench_version_resource(hashbench hashbench.exe "hashbench: a benchmark of CRC-32, CRC-32C and CityHash routines")
+
+include(${PROJECT_SOURCE_DIR}/bindings/win32/Libraries.cmake)
+hashbench_dll_files(dll_files)
+hashbench_dll_targets(dll_targets)
+set(dlls ${dll_files})
+list(TRANSFORM dlls PREPEND ${CMAKE_BINARY_DIR}/)  # where every DLL of the build lies
+
 set(HASHBENCH_DIST ${CMAKE_BINARY_DIR}/dist)
+set(zip ${CMAKE_BINARY_DIR}/${HASHBENCH_DIST_NAME}.zip)
+set(readme ${CMAKE_BINARY_DIR}/README-win32.txt)
+configure_file(${PROJECT_SOURCE_DIR}/docs/README-win32.txt ${readme} @ONLY NEWLINE_STYLE CRLF)
 add_custom_target(dist
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${HASHBENCH_DIST}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${HASHBENCH_DIST}
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:hashbench> $<TARGET_FILE:libcrc32_dll>
-          ${CMAKE_BINARY_DIR}/zlib1.dll $<TARGET_FILE:libzlib1_dll> $<TARGET_FILE:CityHash_dll>
-          ${HASHBENCH_DIST}
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/README-win32.txt ${HASHBENCH_DIST}/README.txt
-  # In the zip the files lie in a folder hashbench-win32, so unpacking makes that folder.
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/hashbench-win32.zip ${CMAKE_BINARY_DIR}/zip
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${HASHBENCH_DIST} ${CMAKE_BINARY_DIR}/zip/hashbench-win32
-  COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip ${CMAKE_COMMAND} -E tar cf
-          ${CMAKE_BINARY_DIR}/hashbench-win32.zip --format=zip hashbench-win32
-  DEPENDS hashbench libcrc32_dll zlib1_dll libzlib1_dll CityHash_dll ${PROJECT_SOURCE_DIR}/docs/README-win32.txt
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:hashbench> ${dlls} ${HASHBENCH_DIST}
+  COMMAND ${CMAKE_COMMAND} -E copy ${readme} ${HASHBENCH_DIST}/README.txt
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${zip} ${CMAKE_BINARY_DIR}/zip
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${HASHBENCH_DIST} ${CMAKE_BINARY_DIR}/zip/${HASHBENCH_DIST_NAME}
+  COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip
+          ${HASHBENCH_DIST_NAME}
+  COMMAND ${CMAKE_COMMAND} -E echo "The folder: ${HASHBENCH_DIST}; zipped: ${zip}"
+  DEPENDS hashbench ${dll_targets} ${readme}
   VERBATIM)

@@ -2,17 +2,41 @@
 # Runs a Windows program under Wine with the build tree's own prefix:
 #   tests/wine.sh PREFIX PROGRAM [ARGS...]
 #   tests/wine.sh --start PREFIX     creates the prefix if needed and starts its server
+# PREFIX may be relative; it is made when there is none.
 #
-# The server and Wine's background services are started once, apart from any test, with all
-# their streams on /dev/null: started by a test's wine, they would inherit that test's stderr
-# pipe, and CTest would wait for the test as long as the server lives.
+# Our zlib1.dll, not Wine's built-in copy, is chosen for each program alone (a registry key per
+# program, set once): Wine's own user32.dll imports zlib1.dll, so a global zlib1=n would break
+# Wine itself.
+#
+# Off a terminal, the server and Wine's background services are started apart from any program,
+# with all their streams on /dev/null: started by a test's wine, they would inherit that test's
+# stderr pipe, and CTest would wait for the test as long as the server lives. Such a server gives
+# a console that reads keys late or never, so on a terminal (standard input and output both: CTest
+# hands its own terminal to the tests as their input) the prefix's server is restarted there
+# first, which ends any other Wine program of the prefix.
 set -eu
 start=false
 if [ "$1" = --start ]; then start=true; shift; fi
-prefix=$1
+case $1 in
+  /*) prefix=$1 ;;
+  *) prefix=$PWD/$1 ;;  # Wine takes an absolute path only
+esac
 shift
 export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all
+unset WINEDLLOVERRIDES  # whatever the caller set; making a prefix with zlib1=n fails
 mkdir -p "$(dirname "$prefix")"
+terminal=false
+if ! $start && [ -t 0 ] && [ -t 1 ]; then terminal=true; fi
+
+# PROGRAM's own override, once per prefix and program.
+override() {
+  name=$(basename "$1")
+  [ -f "$prefix/.overrides/$name" ] && return 0
+  wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$name\\DllOverrides" /v zlib1 /d native /f \
+    </dev/null >/dev/null 2>&1 9>&-
+  mkdir -p "$prefix/.overrides" && touch "$prefix/.overrides/$name"
+}
+
 (
   flock 9
   # 0: a server started, which outlives this run and exits a minute after its last client;
@@ -21,12 +45,19 @@ mkdir -p "$(dirname "$prefix")"
   wineserver -p60 </dev/null >/dev/null 2>&1 9>&- || status=$?
   if [ "$status" = 0 ] || [ ! -f "$prefix/.booted" ]; then
     # Makes the prefix when there is none. Without the menu builder, nothing is written
-    # outside the prefix; zlib1=n here would break the making.
+    # outside the prefix.
     WINEDLLOVERRIDES="winemenubuilder.exe=d" wineboot -i </dev/null >/dev/null 2>&1 9>&- &&
       touch "$prefix/.booted"
+    override hashbench.exe
+  fi
+  if ! $start; then override "$1"; fi
+  if $terminal; then
+    wineserver -k 9>&- || true
+    wineserver -w 9>&-
+    wineserver -p5 9>&-  # on this terminal; gone five seconds after its last program
   fi
 ) 9>"$prefix.lock"
 $start && exit 0
-# Our zlib1.dll, not Wine's built-in copy; a crash must not start the debugger.
-export WINEDLLOVERRIDES="zlib1=n;winedbg.exe=d"
+# A crash must not start the debugger.
+export WINEDLLOVERRIDES="winedbg.exe=d"
 exec wine "$@"

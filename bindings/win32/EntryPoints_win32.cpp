@@ -18,9 +18,9 @@ struct EntryPoint {
   const char* Name;
 };
 
+// Every DLL's entry points, from the list that also makes the import libraries.
 constexpr EntryPoint EntryPoints[] = {
-    {"libcrc32.dll", "crc32"},      {"zlib1.dll", "crc32"},         {"libzlib1.dll", "crc32"},
-    {"CityHash.dll", "CityHash32"}, {"CityHash.dll", "CityHash64"},
+#include "EntryPoints.inc"
 };
 
 // The status Windows' loader ends such a process with.

@@ -4,44 +4,28 @@
 #include <filesystem>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
-#include <vector>
 
-#include "bench/References.h"
-#include "bench/Rows.h"
-#include "tests/process.h"
-#include "tests/report.h"
+#include "tests/win32/wine_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using wine::Dist;
+using wine::ExpectCompleteReport;
+using wine::Folder;
+using wine::RunExe;
 
-const std::string Dist = WIN32_DIST;
-const char* const Dlls[] = {"libcrc32.dll", "zlib1.dll", "libzlib1.dll", "CityHash.dll"};
+struct EntryPoint {
+  const char* dll;
+  const char* name;
+};
 
-// The program in Folder, under Wine with the build's prefix.
-process::Result RunExe(const std::string& folder, process::Stdout mode, const std::optional<std::string>& input = "") {
-  return process::Run({WINE_SH, WINE_PREFIX, folder + "/hashbench.exe"}, mode, input);
-}
-
-void ExpectCompleteReport(const std::string& text) {
-  report::Report r;
-  ASSERT_TRUE(report::Parse(text, &r));  // the layout, CR LF at every line end
-  ASSERT_EQ(r.passes.size(), 10u) << text;
-  EXPECT_EQ(r.tail, report::Prompt());
-  for (const auto& pass : r.passes) {
-    SCOPED_TRACE("pass of " + std::to_string(pass.size) + " bytes");
-    EXPECT_GE(pass.size, 1u);
-    EXPECT_LE(pass.size, 51200u);
-    ASSERT_EQ(pass.rows.size(), rows::ReportRowCount);
-    // Every hash is that of pass.size zero bytes, by each row's independent reference.
-    std::size_t r = 0;
-    rows::ForEachRow(rows::ReportRows, [&](const auto& row) {
-      EXPECT_EQ(pass.rows[r++].hash, static_cast<uint32_t>(rows::ReferenceHashOfZeros(row.info.reference, pass.size)))
-          << row.info.label;
-    });
-  }
-}
+// Every entry point the program imports, from the list that makes the import libraries.
+constexpr EntryPoint EntryPoints[] = {
+#include "EntryPoints.inc"
+};
 
 TEST(Win32Exe, AtTheEndOfInputToAFile) {
   const process::Result r = RunExe(Dist, process::Stdout::File);
@@ -91,52 +75,44 @@ TEST(Win32Exe, AClosedStandardInputFailsOnlyTheFinalRead) {
   ExpectCompleteReport(r.out);
 }
 
-// A copy of dist/ in a fresh directory, removed afterwards.
-class Folder {
- public:
-  Folder() {
-    char name[] = "/tmp/hashbench-win32-XXXXXX";
-    path_ = mkdtemp(name);
-    fs::copy(Dist, path_);
-  }
-  ~Folder() { fs::remove_all(path_); }
-  const std::string& path() const { return path_; }
+// The list holds the four DLLs and the five entry points (three crc32, CityHash32, CityHash64).
+TEST(Win32Exe, TheCasesBelowCoverFourDllsAndFiveEntryPoints) {
+  std::set<std::string> dlls;
+  for (const EntryPoint& e : EntryPoints) dlls.insert(e.dll);
+  EXPECT_EQ(dlls.size(), 4u);
+  EXPECT_EQ(std::size(EntryPoints), 5u);
+}
 
- private:
-  std::string path_;
-};
-
-// Windows' loader and Wine refuse to start the program: nothing at all is written.
+// Windows' loader and Wine refuse to start the program: nothing at all is written, and with
+// WINEDEBUG=-all Wine says nothing either; Linux sees the exit code 53.
 TEST(Win32Exe, EachDllMissingStopsItBeforeItWrites) {
-  for (const char* dll : Dlls) {
+  std::set<std::string> dlls;
+  for (const EntryPoint& e : EntryPoints) dlls.insert(e.dll);
+  for (const std::string& dll : dlls) {
     SCOPED_TRACE(dll);
     const Folder folder;
     ASSERT_TRUE(fs::remove(folder.path() + "/" + dll));
     const process::Result r = RunExe(folder.path(), process::Stdout::Capture);
     ASSERT_TRUE(r.exited) << r.err;
-    EXPECT_NE(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 53);
     EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
   }
 }
 
 // Wine binds a missing entry point to a stub; the program's own check stops it first, with one
-// line naming the DLL and the entry point.
-TEST(Win32Exe, ADllWithoutItsEntryPointStopsItBeforeItWrites) {
-  const struct {
-    const char* dll;
-    const char* entryPoint;
-  } cases[] = {{"libcrc32.dll", "crc32"}, {"zlib1.dll", "crc32"}, {"libzlib1.dll", "crc32"},
-               {"CityHash.dll", "CityHash32"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.dll);
+// line naming the DLL and the entry point. Each stand-in has all of its DLL's other entry points.
+TEST(Win32Exe, EachEntryPointMissingStopsItBeforeItWrites) {
+  for (const EntryPoint& e : EntryPoints) {
+    SCOPED_TRACE(std::string(e.dll) + " without " + e.name);
     const Folder folder;
-    const std::string standin = std::string(WIN32_STANDINS) + "/" + fs::path(c.dll).stem().string() + "/" + c.dll;
-    fs::copy_file(standin, folder.path() + "/" + c.dll, fs::copy_options::overwrite_existing);
+    const std::string standin = std::string(WIN32_STANDINS) + "/" + e.dll + "-" + e.name + "/" + e.dll;
+    fs::copy_file(standin, folder.path() + "/" + e.dll, fs::copy_options::overwrite_existing);
     const process::Result r = RunExe(folder.path(), process::Stdout::Capture);
     ASSERT_TRUE(r.exited) << r.err;
-    EXPECT_NE(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 0xC0000139 & 0xFF);  // Windows' status for it; Linux sees its low byte
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, std::string("hashbench: the entry point ") + c.entryPoint + " is missing from " + c.dll + "\r\n");
+    EXPECT_EQ(r.err, std::string("hashbench: the entry point ") + e.name + " is missing from " + e.dll + "\r\n");
   }
 }
 
