@@ -5,13 +5,10 @@
 #include <new>
 #include <string>
 
-#include "bench/Rows.h"
 #include "runtime/Console.h"
 #include "runtime/Exceptions.h"
 #include "runtime/Format.h"
-#include "runtime/Heap.h"
 #include "runtime/Random.h"
-#include "timing/Measure.h"
 
 int32_t Iterations = 1000;
 
@@ -32,26 +29,7 @@ void ReportResult(const char* Label, uint64_t Hash, TimerStamp Elapsed) {
   Output.WriteLn(Format("%15s  0x%s  %8" PRId64, Label, hex.c_str(), us));
 }
 
-void RunPass(uint32_t DataSize) {
-  // Zero-filled and never written: every row reads the same bytes, and every printed hash is
-  // the checksum of DataSize zero bytes, which anyone can recompute. The block also goes back to
-  // the heap when a row fails.
-  const HeapBlock block(GetMem(DataSize));
-  const auto* buffer = static_cast<const uint8_t*>(block.get());
-
-  Output.WriteLn("Data size = " + IntToStr(DataSize) + " bytes");
-  Output.WriteLn();
-
-  // The rows in their groups, with an empty line between two groups.
-  TimerStamp T = 0;
-  int group = 0;
-  rows::ForEachRow(rows::ReportRows, [&](const auto& row) {
-    if (group != 0 && row.info.group != group) Output.WriteLn();
-    group = row.info.group;
-    const uint64_t hash = Measure(T, buffer, DataSize, Iterations, row.compute);
-    ReportResult(row.info.label, hash, T);
-  });
-}
+void RunPass(uint32_t DataSize) { RunPass<rows::ReportRows>(DataSize); }
 
 void MainBlock() {
   try {

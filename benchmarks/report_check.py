@@ -5,14 +5,17 @@ over zero bytes at an aligned start, as the report times them).
 
     report_check.py HASHBENCH_BENCHMARKS HASHBENCH [--cpu N]
 
-Runs the suite's benchmarks of the report's routines at 16 KB and above, then HASHBENCH with no
-input, in turns on one processor, for at least three rounds and until enough passes of 16 KB or
-more have been seen. A shared machine only ever slows a computation down, in spells of seconds
-that can halve its speed, so both sides are taken at their best: the suite's fastest repetition
-of all rounds, and each row's fastest pass relative to it. That ratio (reported / suite) must
-lie within the factor either way. The check catches errors of the factor or more: a report
-that skips a third of its work or more, or times a routine that much faster or slower than its
-own; it cannot tell apart two routines of nearly the same speed.
+Runs, in rounds on one processor, the suite's benchmarks of the report's routines at 16 KB and
+above, then HASHBENCH with no input, for at least five rounds and until enough passes of 16 KB
+or more have been seen. A shared machine slows a computation down in spells of seconds, by up
+to 1.7 times and by more for some routines than for others, so the figures of two moments
+minutes apart cannot be compared. Each pass is compared with the suite's fastest repetition in
+its own round, seconds before it (reported / suite), and a row agrees when the median of its
+ratios lies within the factor either way: a spell spoils a few pairs, not the median. No single
+pass may be faster than a third of the suite's time either (noise only slows a pass down), so
+a pass that skips most of its work cannot hide behind the others. The check catches errors of
+the factor or more: a report that skips a third of its work or more, or times a routine that
+much faster or slower than its own; it cannot tell apart two routines of nearly the same speed.
 Exit code 0 when every row agrees, 1 otherwise.
 """
 
@@ -20,6 +23,7 @@ import argparse
 import json
 import os
 import re
+import statistics
 import subprocess
 import sys
 
@@ -28,6 +32,7 @@ import rows as row_table  # noqa: E402
 import suite_results  # noqa: E402
 
 CALLS = 1000  # timed calls per row
+FASTEST = 1 / 3  # no pass may take less than this share of the suite's time
 LARGEST = 51200  # the largest buffer of a pass
 SUITE_SIZES = sorted([2 ** k for k in range(17)] + [LARGEST])
 
@@ -80,8 +85,8 @@ def main():
     parser.add_argument("--factor", type=float, default=1.5, help="allowed ratio either way")
     parser.add_argument("--min-size", type=int, default=16384, choices=range(1, LARGEST + 1),
                         metavar="BYTES", help="smallest pass compared")
-    parser.add_argument("--passes", type=int, default=5, help="passes to compare")
-    parser.add_argument("--rounds", type=int, default=3, help="fewest runs of hashbench")
+    parser.add_argument("--passes", type=int, default=9, help="fewest passes to compare")
+    parser.add_argument("--rounds", type=int, default=5, help="fewest runs of hashbench")
     parser.add_argument("--runs", type=int, default=30, help="most runs of hashbench")
     parser.add_argument("--cpu", type=int, help="the processor to run on (default: the last one)")
     args = parser.parse_args()
@@ -97,17 +102,16 @@ def main():
 
     # The report's label of each row, and the suite's name of its routine.
     rows = {r["label"]: r["routine"] for r in row_table.report_rows(row_table.from_executable(args.benchmarks))}
-    best = {}    # the suite's fastest time per call of all rounds, by Key
-    passes = []  # (size, {label: microseconds})
+    # Each compared pass with the suite's figures of its own round: (size, {label: us}, best).
+    passes = []
     for done in range(1, args.runs + 1):
-        for key, ns in measure_suite(args.benchmarks, rows, sizes).items():
-            best[key] = min(ns, best.get(key, ns))
+        best = measure_suite(args.benchmarks, rows, sizes)
         run = subprocess.run([args.hashbench], stdin=subprocess.DEVNULL, capture_output=True)
         if run.returncode != 0:
             sys.exit(f"report_check: {args.hashbench} exited with {run.returncode}: "
                      f"{run.stderr.decode(errors='replace').strip()}")
-        passes += [p for p in parse_report(run.stdout.decode("ascii", errors="replace"), rows)
-                   if p[0] >= args.min_size]
+        passes += [(size, us, best) for size, us in parse_report(run.stdout.decode("ascii", errors="replace"), rows)
+                   if size >= args.min_size]
         if len(passes) >= args.passes and done >= min(args.rounds, args.runs):
             break
     if len(passes) < args.passes:
@@ -115,22 +119,21 @@ def main():
                  f"in {args.runs} runs; nothing to compare")
 
     print(f"{len(passes)} passes of {', '.join(str(p[0]) for p in passes)} bytes in {done} runs; "
-          f"reported microseconds / the suite's best for {CALLS} calls:")
+          f"reported microseconds / the suite's best of the same round for {CALLS} calls, the median:")
     failed = False
     for label, routine in rows.items():
         try:
-            ratios = [rows[label] / (suite_ns(best, routine, size) * CALLS / 1000) for size, rows in passes]
+            ratios = [us[label] / (suite_ns(best, routine, size) * CALLS / 1000) for size, us, best in passes]
         except LookupError as e:
             sys.exit(f"report_check: {e}")
-        # The fastest pass: noise can only have slowed the others. A pass that skipped work is
-        # the fastest of all, so it cannot hide behind the others.
-        ratio = min(ratios)
-        ok = 1 / args.factor <= ratio <= args.factor
+        ratio = statistics.median(ratios)
+        ok = 1 / args.factor <= ratio <= args.factor and min(ratios) >= FASTEST
         failed |= not ok
         print(f"{label:>15}  {ratio:6.2f}  {'ok' if ok else 'DISAGREES'}"
               f"   (passes: {' '.join(f'{r:.2f}' for r in ratios)})")
     if failed:
-        sys.exit(f"report_check: the report disagrees with the suite by more than {args.factor}x")
+        sys.exit(f"report_check: the report disagrees with the suite by more than {args.factor}x "
+                 f"at the median, or a pass took less than {FASTEST:.2f} of the suite's time")
     print(f"report_check: every row agrees with the suite within {args.factor}x")
 
 

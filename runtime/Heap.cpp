@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "runtime/Exceptions.h"
 
@@ -23,38 +22,27 @@ void* ZeroFilled(std::size_t Count, std::size_t Size) {
 
 Allocator allocator = {ZeroFilled, std::free};
 
-// Raising an error allocates its object; when the heap has nothing left, the C++ runtime falls
-// back on an emergency pool that it takes at start-up, and without that pool it terminates. The
-// reserve is what such a raise finds. It comes from malloc, which the error objects use too.
-constexpr std::size_t ReserveSize = 16 * 1024;
-void* reserve = nullptr;
-
-void GiveBackReserve() {
-  std::free(reserve);
-  reserve = nullptr;
-}
-
-// operator new calls this when malloc fails.
-void NewFailed() {
-  GiveBackReserve();
-  throw std::bad_alloc();
-}
+// Raising an error allocates its object; when the heap has nothing left, the C++ runtime takes it
+// from an emergency pool of its own, which it allocates at start-up. A heap that cannot supply
+// this much at start may not have supplied that pool either: then the first error would end the
+// program without its report.
+constexpr std::size_t CheckSize = 16 * 1024;
 
 }  // namespace
 
 bool ReserveMem() {
-  std::set_new_handler(NewFailed);
-  if (reserve == nullptr) reserve = std::malloc(ReserveSize);
-  return reserve != nullptr;
+  void* block = std::malloc(CheckSize);
+  // The compiler must not drop the pair, nor take it to have succeeded.
+  asm volatile("" : "+r"(block) : : "memory");
+  const bool got = block != nullptr;
+  std::free(block);
+  return got;
 }
 
 void* GetMem(std::size_t Size) {
   // calloc(0, 1) may legally return null; a zero-size request is not a failure.
   void* block = allocator.Allocate(Size == 0 ? 1 : Size, 1);
-  if (block == nullptr) {
-    GiveBackReserve();
-    throw EOutOfMemory();
-  }
+  if (block == nullptr) throw EOutOfMemory();
   return block;
 }
 

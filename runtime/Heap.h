@@ -13,10 +13,8 @@ struct FreeMemDeleter {
 };
 using HeapBlock = std::unique_ptr<void, FreeMemDeleter>;
 
-// Takes the reserve, a block of the heap kept back until the heap runs out: GetMem, and
-// operator new (whose new-handler this installs), give it back just before they raise, so that
-// the raise finds memory for its error object even under a hard limit. False when not even the
-// reserve can be had; then no error could be raised either.
+// The start-up check of the heap: false when it cannot supply a small block (16 KB), and then
+// no error could be raised and reported either.
 bool ReserveMem();
 
 struct Allocator {

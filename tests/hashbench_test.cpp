@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
 #include <new>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "bench/References.h"
@@ -134,6 +138,56 @@ TEST_F(MainBlockTest, TenPassesThenThePrompt) {
     EXPECT_EQ(pass.rows[1].hash, pass.rows[0].hash);
     EXPECT_EQ(pass.rows[2].hash, bitwise::Crc32c(std::vector<uint8_t>(pass.size).data(), pass.size)) << pass.size;
   }
+}
+
+// The k-th reading of the counter is k cubed microseconds: every row gets a time of its own.
+int64_t readings = 0;
+int64_t CubicCounter() {
+  ++readings;
+  return readings * readings * readings * 1000;
+}
+
+// Two passes, then the third finds no memory: the whole layout of a run, written out.
+TEST_F(MainBlockTest, TheReportAsWritten) {
+  SetCounterSource({GigahertzFrequency, CubicCounter});
+  readings = 0;
+  failAllocation = 3;
+  EXPECT_EQ(RunProgram(MainBlock), 0);
+  // Seed 1 draws 978 and 3235 bytes; the hashes are those of that many zero bytes (zlib's
+  // crc32, a bit-wise CRC-32C and abseil's CityHash give the same).
+  const std::string expected =
+      "Data size = 978 bytes\r\n"
+      "\r\n"
+      "         pascal  0xB296002D         7\r\n"
+      "      assembler  0xB296002D        37\r\n"
+      "     crc32cfast  0x62CB43C4        91\r\n"
+      "\r\n"
+      "   libcrc32.dll  0xB296002D       169\r\n"
+      "      zlib1.dll  0xB296002D       271\r\n"
+      "   libzlib1.dll  0xB296002D       397\r\n"
+      "\r\n"
+      "     CityHash32  0xF865C56E       547\r\n"
+      "     CityHash64  0xA61F7276       721\r\n"
+      "-----------------------------------------------\r\n"
+      "\r\n"
+      "Data size = 3235 bytes\r\n"
+      "\r\n"
+      "         pascal  0x863B1054       919\r\n"
+      "      assembler  0x863B1054      1141\r\n"
+      "     crc32cfast  0x8BD28D9A      1387\r\n"
+      "\r\n"
+      "   libcrc32.dll  0x863B1054      1657\r\n"
+      "      zlib1.dll  0x863B1054      1951\r\n"
+      "   libzlib1.dll  0x863B1054      2269\r\n"
+      "\r\n"
+      "     CityHash32  0x90B6E596      2611\r\n"
+      "     CityHash64  0x17F3FE06      2977\r\n"
+      "-----------------------------------------------\r\n"
+      "\r\n"
+      "EOutOfMemory: Out of memory\r\n"
+      "\r\n"
+      "Press Enter to exit...\r\n";
+  EXPECT_EQ(Written(), expected);
 }
 
 TEST_F(MainBlockTest, OneBlockKeepsEverySizeWithin1024) {
@@ -271,6 +325,33 @@ TEST_F(MainBlockTest, OneWarmUpCallThenIterationsTimedCalls) {
   Output.Flush();
   // The hash shown is the last call's result; 1000 ticks at 1 GHz are 1 microsecond.
   EXPECT_EQ(Written(), Format("        counted  0x%08X         1\r\n", 1 + Iterations));
+}
+
+// The report's rows, each counting its calls (in routineCalls and in its own slot of rowCalls).
+int rowCalls[8];
+template <std::size_t... I>
+constexpr auto CountingRows(std::index_sequence<I...>) {
+  return std::tuple{rows::Row{std::get<I>(rows::ReportRows).info, [](const uint8_t* Data, uint32_t Len) {
+    ++routineCalls;
+    ++rowCalls[I];
+    return std::get<I>(rows::ReportRows).compute(Data, Len);
+  }}...};
+}
+constexpr auto CountedRows = CountingRows(std::make_index_sequence<rows::ReportRowCount>());
+
+// The pass that RunPass makes, over rows that count their calls: each row one call before its
+// TimerStart and 1000 between its TimerStart and its TimerStop, the rows one after another.
+TEST_F(MainBlockTest, EveryRowOfAPassMakesOneWarmUpCallThen1000TimedCalls) {
+  static_assert(std::size(rowCalls) == rows::ReportRowCount);
+  SetCounterSource({GigahertzFrequency, RecordingCounter});
+  routineCalls = 0;
+  callsAtReading.clear();
+  std::fill(std::begin(rowCalls), std::end(rowCalls), 0);
+  RunPass<CountedRows>(4099);
+  EXPECT_EQ(std::vector<int>(std::begin(rowCalls), std::end(rowCalls)), std::vector<int>(8, 1001));
+  std::vector<int> expected;
+  for (int row = 0; row < 8; ++row) expected.insert(expected.end(), {1001 * row + 1, 1001 * row + 1001});
+  EXPECT_EQ(callsAtReading, expected);
 }
 
 TEST_F(MainBlockTest, EveryTimedCallRunsInFull) {

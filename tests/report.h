@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/Rows.h"
 #include "tests/result_line.h"
 
 namespace report {
@@ -22,18 +21,14 @@ struct Report {
   std::vector<std::string> tail;  // the lines after the last complete pass
 };
 
-// The labels of a pass's rows, group by group, from the program's table of rows.
+// The labels of a pass's rows, group by group. Written out here, not taken from the program's
+// table: scripts that read the report rely on these labels, their order and their groups.
 inline const std::vector<std::vector<std::string>>& Groups() {
-  static const std::vector<std::vector<std::string>> groups = [] {
-    std::vector<std::vector<std::string>> g;
-    int group = 0;
-    rows::ForEachRow(rows::ReportRows, [&](const auto& row) {
-      if (row.info.group != group) g.emplace_back();
-      group = row.info.group;
-      g.back().push_back(row.info.label);
-    });
-    return g;
-  }();
+  static const std::vector<std::vector<std::string>> groups = {
+      {"pascal", "assembler", "crc32cfast"},
+      {"libcrc32.dll", "zlib1.dll", "libzlib1.dll"},
+      {"CityHash32", "CityHash64"},
+  };
   return groups;
 }
 

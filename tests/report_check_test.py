@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The report check against stand-ins for the suite and the program, whose figures the test
-chooses: an honest report passes, also when noise slowed some of it, one that skips work or
-times the wrong routine fails, and so does a check that has nothing to compare or figures it
-cannot trust."""
+chooses: an honest report passes, also when noise slowed some of its passes, one that skips
+work (in every pass or in one), is slower or times the wrong routine fails, and so does a
+check that has nothing to compare or figures it cannot trust."""
 
 import json
 import os
@@ -98,12 +98,14 @@ class ReportCheck(unittest.TestCase):
         cases = [
             # (what, arguments, exit code, text in the output)
             ("honest", {}, 0, "every row agrees"),
-            ("honest, two passes slowed by a noisy spell", {"factor": lambda r, p: 1.9 if p < 2 else 1.1}, 0,
-             "every row agrees"),
+            ("honest, one pass of three slowed by a noisy spell, another a little",
+             {"factor": lambda r, p: {0: 1.9, 1: 1.1}.get(p, 1.0)}, 0, "every row agrees"),
+            ("a row slowed in every pass", {"factor": lambda r, p: 1.7 if r == "zlib_crc32" else 1.0}, 1,
+             "zlib1.dll    1.70  DISAGREES"),
             ("skips the work", {"factor": lambda r, p: 0.001}, 1, "DISAGREES"),
             ("does 600 of its 1000 calls", {"factor": lambda r, p: 0.6}, 1, "DISAGREES"),
             ("skips the work in one pass", {"factor": lambda r, p: 0.001 if (r, p) == ("CityHash64", 2) else 1.0}, 1,
-             "CityHash64    0.00  DISAGREES"),
+             "CityHash64    1.00  DISAGREES"),
             ("times the wrong routine", {"factor": lambda r, p: NS_PER_BYTE["pascal"] / NS_PER_BYTE[r]
                                          if r == "crc32cfast" else 1.0}, 1, "crc32cfast    5.60  DISAGREES"),
             ("no pass of 16 KB or more", {"sizes": (100, 16383)}, 1, "nothing to compare"),

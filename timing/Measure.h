@@ -20,10 +20,12 @@ inline auto TimedCall(const Routine& Compute, const uint8_t* Data, uint32_t Len)
 }
 
 // One warm-up call, whose result is the hash, then Calls timed ones, whose results replace it.
-// Between TimerStart and TimerStop there is nothing but the loop; T then holds the elapsed ticks.
+// The warm-up goes through the same barriers: a plain call of a routine the compiler knows to be
+// pure would be dropped, its result being overwritten by the loop's. Between TimerStart and
+// TimerStop there is nothing but the loop; T then holds the elapsed ticks.
 template <class Routine>
 uint64_t Measure(TimerStamp& T, const uint8_t* Buffer, uint32_t Len, int32_t Calls, const Routine& Compute) {
-  uint64_t hash = Compute(Buffer, Len);
+  uint64_t hash = TimedCall(Compute, Buffer, Len);
   TimerStart(T);
   for (int32_t i = 0; i < Calls; ++i) hash = TimedCall(Compute, Buffer, Len);
   TimerStop(T);
