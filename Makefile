@@ -155,14 +155,15 @@ test-s390x: ## the big-endian s390x cross build's tests under qemu-user
 	$(call build,$(S390X_BUILD))
 	$(call ctest,$(S390X_BUILD))
 
-# The suite: its whole record in build/bench.json (Google Benchmark's console table in
-# build/bench.txt), a summary on the console, then the check that the report's microseconds
-# agree with the suite's figures. A suite that found a wrong result still gets its summary.
+# The suite: its progress on the console, its whole record in build/bench.json (its context and
+# Google Benchmark's console table in build/bench.txt), a summary on the console, then the check
+# that the report's microseconds agree with the suite's figures. A suite that found a wrong
+# result still gets its summary.
 bench: bench-configure ## the benchmark suite: build/bench.json, a summary, the report check
 	@$(call build,$(BUILD),hashbench hashbench_benchmarks) >$(BUILD)/bench-build.log 2>&1; \
 	  status=$$?; $(call quiet,$(BUILD)/bench-build.log); exit $$status
 	@echo "Running the suite$(if $(BENCH_CPU), on processor $(BENCH_CPU))$(if $(BENCH_FILTER), for /$(BENCH_FILTER)/)..."
-	@status=0; $(if $(BENCH_CPU),taskset -c $(BENCH_CPU)) $(BUILD)/benchmarks/hashbench_benchmarks $(BENCH_ARGS) \
+	@status=0; $(if $(BENCH_CPU),taskset -c $(BENCH_CPU)) $(BUILD)/benchmarks/hashbench_benchmarks --progress $(BENCH_ARGS) \
 	  $(if $(BENCH_FILTER),--benchmark_filter='$(BENCH_FILTER)') \
 	  --benchmark_out=$(BUILD)/bench.json.new --benchmark_out_format=json >$(BUILD)/bench.txt || status=$$?; \
 	if ! grep -q '"benchmarks"' $(BUILD)/bench.json.new 2>/dev/null; then \
