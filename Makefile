@@ -110,7 +110,7 @@ run: ## build (Release, -O2) and run build/hashbench
 	@$(BUILD)/hashbench
 
 test: ## every test stage, a line as each starts and ends, and a verdict (see docs/testing.md)
-	@tools/test-stages $(BUILD)/test.log $(TEST_STAGES)
+	@MAKE="$(MAKE)" tools/test-stages $(BUILD)/test.log $(TEST_STAGES)
 
 test-release: ## the release build's tests with CTest
 	@$(call install,run test bench chart compare)
