@@ -1,28 +1,54 @@
-# The front door: `make run` builds and runs hashbench, `make test` runs every test, `make help`
-# lists every target. Each target first installs the Debian packages it needs that are missing
-# (as root via apt-get, otherwise the exact command is printed).
+# The front door: `make run` builds and runs hashbench, `make test` runs every test stage and
+# ends in a verdict, `make help` lists every target. Each target first installs the Debian
+# packages it needs that are missing (tools/install-packages: as root with apt-get, otherwise
+# it prints the commands). Any CMake generator (CMAKE_GENERATOR=Ninja) and any BUILD path work.
 
-BUILD    := build
-JOBS     := $(shell nproc 2>/dev/null || echo 2)
-# CMake's makefiles under this one would each say "Entering directory".
-NO_DIRECTORIES := -- --no-print-directory
+BUILD          ?= build
+SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD     ?= build-fuzz
+ARM64_BUILD    ?= build-arm64
+S390X_BUILD    ?= build-s390x
+WIN32_BUILD    ?= build-win32
+JOBS           ?= $(shell nproc 2>/dev/null || echo 2)
+# Extra options for a configure step, e.g. CMAKE_ARGS=-DCMAKE_DISABLE_FIND_PACKAGE_GTest=TRUE.
+CMAKE_ARGS     ?=
+# Neither this make nor the makefiles CMake generates under it say "Entering directory".
+MAKEFLAGS += --no-print-directory
 
-# Debian packages, one list per purpose; each target installs only the lists it needs.
-# Building and running the program: the compiler, CMake, make and the three CRC libraries.
-RUN_PACKAGES     := cmake make g++ zlib1g-dev libdeflate-dev libisal-dev
-# The tests (release and sanitizer builds): GoogleTest, abseil's CityHash as the reference,
-# patchelf for the loader tests, Python for the script tests.
-TEST_PACKAGES    := libgtest-dev libgmock-dev libabsl-dev patchelf python3
-# The benchmark suite and its scripts.
-BENCH_PACKAGES   := libbenchmark-dev libabsl-dev python3
-CHART_PACKAGES   := python3-matplotlib
+# --- Packages: one list per purpose, each target installs the lists it needs (and the foreign
+# architectures they need) in one step: $(call install,PURPOSE...).
+PACKAGES_run     := cmake make g++ zlib1g-dev libdeflate-dev libisal-dev
+# GoogleTest, abseil's CityHash as the reference, patchelf for the loader tests, Python for the
+# script tests.
+PACKAGES_test    := libgtest-dev libgmock-dev libabsl-dev patchelf python3
+PACKAGES_bench   := libbenchmark-dev libabsl-dev python3
+PACKAGES_chart   := python3 python3-matplotlib
 # Google Benchmark's comparison tool, and SciPy for its U test.
-COMPARE_PACKAGES := libbenchmark-tools python3-scipy
-FUZZ_PACKAGES    := clang libclang-rt-14-dev libabsl-dev
+PACKAGES_compare := python3 libbenchmark-tools python3-scipy
+PACKAGES_fuzz    := clang libclang-rt-14-dev libabsl-dev
+# The cross compilers, qemu-user and arm64's libraries, which install beside the host's.
+ARCHES_cross     := arm64 s390x
+PACKAGES_cross   := g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user \
+                    zlib1g-dev:arm64 libdeflate-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 \
+                    libabsl-dev:arm64 libbenchmark-dev:arm64
+# MinGW-w64, and Wine, whose 32-bit part needs i386.
+ARCHES_win32     := i386
+PACKAGES_win32   := g++-mingw-w64-i686-posix binutils-mingw-w64-i686 libz-mingw-w64-dev \
+                    googletest wine wine32 dpkg-dev
+PURPOSES := run test bench chart compare fuzz cross win32
+install = tools/install-packages $(foreach p,$(1),$(addprefix --arch=,$(ARCHES_$(p))) $(PACKAGES_$(p)))
 
-# The sanitizer build and the fuzzing build live apart from the release build.
-SANITIZE_BUILD := build-sanitize
-FUZZ_BUILD     := build-fuzz
+# What cannot be installed beside the host's packages, unpacked into a sysroot in the build
+# tree (qemu runs the tests from it too): ISA-L has no multiarch support, and s390x's libc lags
+# the host's point release, so none of its packages can be installed.
+ARM64_SYSROOT := libisal-dev libisal2
+S390X_SYSROOT := libc6 libgcc-s1 libstdc++6 zlib1g zlib1g-dev libdeflate0 libdeflate-dev \
+                 libisal2 libisal-dev libgtest-dev libgmock-dev libabsl-dev libabsl20220623
+# The Windows DLLs are built from these Debian source packages (abseil's is the tests' CityHash
+# reference), fetched into build-win32/src.
+WIN32_SOURCES := libdeflate libisal abseil
+
+# --- Settings
 # Seconds per fuzz target: `make fuzz` runs 60, `make test` (and so CI) 30.
 FUZZ_SECONDS      ?= 60
 TEST_FUZZ_SECONDS ?= 30
@@ -30,7 +56,7 @@ TEST_FUZZ_SECONDS ?= 30
 PYTHON := /usr/bin/python3
 # Nine repetitions of every benchmark in random order, so that a slow spell of a shared machine
 # spreads over many benchmarks instead of spoiling one, and so that `make compare` has enough
-# samples for its U test. The JSON keeps every repetition; about three minutes.
+# samples for its U test. The JSON keeps every repetition; about two minutes.
 BENCH_ARGS ?= --benchmark_repetitions=9 --benchmark_min_time=0.005 \
               --benchmark_display_aggregates_only=true --benchmark_enable_random_interleaving=true
 # A regular expression of the benchmarks to run (all when empty), and a processor to pin the
@@ -41,11 +67,30 @@ BENCH_CPU    ?=
 A ?=
 B ?=
 ALPHA ?= 0.05
+# Google Benchmark's suite runs on arm64 as a smoke test only: speed under emulation means
+# nothing, but every benchmark still checks its routine's result first.
+ARM64_BENCH_FILTER := ^BM_(CRC32Calc|crc32cfast|CityHash64)/random/off3/(1|64|4096)$$
+# The stages of `make test`, in order.
+TEST_STAGES := test-release test-sanitize test-win32 test-arm64 test-s390x test-fuzz
+
+# Wine only ever sees the prefix inside the build tree (tests/wine.sh sets up every run).
+WINE_PREFIX := $(abspath $(WIN32_BUILD))/wineprefix
+WIN32_LOG   := $(WIN32_BUILD)/win32.log
+
+# $(call configure,DIR,OPTIONS,NEW_OPTIONS): configures DIR with OPTIONS, and with NEW_OPTIONS
+# too when DIR is new, so that a build directory keeps what another target configured into it
+# (build/ keeps its tests after `make bench`).
+configure = if [ -f $(1)/CMakeCache.txt ]; then \
+              $(if $(strip $(2) $(CMAKE_ARGS)),cmake -S . -B $(1) $(2) $(CMAKE_ARGS),:); \
+            else cmake -S . -B $(1) $(2) $(3) $(CMAKE_ARGS); fi
+# $(call quiet,LOG): a configure and build log without its progress lines (warnings and errors
+# stay).
+quiet = grep -Ev '^-- |^\[ *[0-9]+%\]|^\[[0-9]+/[0-9]+\]| Built target |^Build files have been' $(1)
+build = cmake --build $(1) -j$(JOBS) $(if $(2),--target $(2))
+ctest = ctest --test-dir $(1) --output-on-failure -j$(JOBS)
 
 .DEFAULT_GOAL := run
-.PHONY: help run test test-release test-sanitize fuzz bench chart compare clean \
-        deps deps-run deps-test deps-bench deps-chart deps-compare deps-fuzz \
-        win32 test-win32 deps-win32
+.PHONY: help run test $(TEST_STAGES) fuzz bench bench-configure chart compare win32 clean deps
 
 help: ## this list
 	@echo "Targets (each installs the Debian packages it needs first):"
@@ -53,50 +98,72 @@ help: ## this list
 	  awk -F'\t' '{ printf "  make %-15s %s\n", $$1, $$2 }'
 	@echo "Settings: BUILD=$(BUILD) JOBS=$(JOBS) CXX=... (a build directory keeps its compiler)"
 	@echo "  bench: BENCH_CPU=N BENCH_FILTER=REGEX BENCH_ARGS=...  chart: PARTIAL=1"
-	@echo "  compare: A=old.json B=new.json ALPHA=$(ALPHA)  fuzz: FUZZ_SECONDS=$(FUZZ_SECONDS)"
+	@echo "  compare: A=build/old.json B=build/bench.json ALPHA=$(ALPHA)  fuzz: FUZZ_SECONDS=$(FUZZ_SECONDS)"
 
-run: deps-run ## build (Release, -O2) and run build/hashbench
+run: ## build (Release, -O2) and run build/hashbench
+	@$(call install,run)
 	@$(call check_compiler,$(BUILD))
-	@test -f $(BUILD)/CMakeCache.txt || \
-	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DHASHBENCH_TESTS=OFF -DHASHBENCH_BENCHMARKS=OFF
-	@cmake --build $(BUILD) -j$(JOBS) --target hashbench $(NO_DIRECTORIES) >$(BUILD)/run-build.log 2>&1; \
-	  status=$$?; grep -v ' Built target ' $(BUILD)/run-build.log; exit $$status
-	@./$(BUILD)/hashbench
+	@mkdir -p $(BUILD)
+	@{ $(call configure,$(BUILD),,-DCMAKE_BUILD_TYPE=Release -DHASHBENCH_TESTS=OFF -DHASHBENCH_BENCHMARKS=OFF) && \
+	   $(call build,$(BUILD),hashbench); } >$(BUILD)/run-build.log 2>&1; \
+	  status=$$?; $(call quiet,$(BUILD)/run-build.log); exit $$status
+	@$(BUILD)/hashbench
 
-# Every test: the release build, the same tests under AddressSanitizer and UBSan, the Windows
-# build under Wine, the cross builds' tests under qemu-user, then fuzzing.
-test: test-release test-sanitize test-win32 test-arm64 test-s390x ## every test (see README)
-	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
+test: ## every test stage, a line as each starts and ends, and a verdict (see docs/testing.md)
+	@MAKE="$(MAKE)" tools/test-stages $(BUILD)/test.log $(TEST_STAGES)
 
-test-release: deps-run deps-test deps-bench deps-chart deps-compare ## the release build's tests with CTest
+test-release: ## the release build's tests with CTest
+	@$(call install,run test bench chart compare)
 	@$(call check_compiler,$(BUILD))
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DHASHBENCH_TESTS=ON -DHASHBENCH_BENCHMARKS=ON
-	cmake --build $(BUILD) -j$(JOBS) $(NO_DIRECTORIES)
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release -DHASHBENCH_TESTS=ON -DHASHBENCH_BENCHMARKS=ON)
+	$(call build,$(BUILD))
+	$(call ctest,$(BUILD))
 
-test-sanitize: deps-run deps-test ## the tests under AddressSanitizer and UBSan, in build-sanitize/
+test-sanitize: ## the tests under AddressSanitizer and UBSan, in build-sanitize/
+	@$(call install,run test)
 	@$(call check_compiler,$(SANITIZE_BUILD))
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Release -DHASHBENCH_SANITIZE=ON \
-	  -DHASHBENCH_TESTS=ON -DHASHBENCH_BENCHMARKS=OFF
-	cmake --build $(SANITIZE_BUILD) -j$(JOBS) $(NO_DIRECTORIES)
-	cd $(SANITIZE_BUILD) && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS)
+	$(call configure,$(SANITIZE_BUILD),-DCMAKE_BUILD_TYPE=Release -DHASHBENCH_SANITIZE=ON \
+	  -DHASHBENCH_TESTS=ON -DHASHBENCH_BENCHMARKS=OFF)
+	$(call build,$(SANITIZE_BUILD))
+	UBSAN_OPTIONS=print_stacktrace=1 $(call ctest,$(SANITIZE_BUILD))
 
-fuzz: deps-run deps-fuzz ## the fuzz targets (clang), FUZZ_SECONDS each, in build-fuzz/
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang \
-	  -DCMAKE_CXX_COMPILER=clang++ -DHASHBENCH_FUZZ=ON -DHASHBENCH_TESTS=OFF \
-	  -DHASHBENCH_BENCHMARKS=OFF
-	cmake --build $(FUZZ_BUILD) -j$(JOBS) $(NO_DIRECTORIES)
+fuzz: ## the fuzz targets (clang), FUZZ_SECONDS each, in build-fuzz/
+	@$(call install,run fuzz)
+	$(call configure,$(FUZZ_BUILD),-DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DHASHBENCH_FUZZ=ON -DHASHBENCH_TESTS=OFF -DHASHBENCH_BENCHMARKS=OFF)
+	$(call build,$(FUZZ_BUILD))
 	tests/fuzz/run.sh $(FUZZ_SECONDS) $(FUZZ_BUILD)
 
-# The suite: its whole record in build/bench.json (Google Benchmark's console table in
-# build/bench.txt), a summary on the console, then the check that the report's microseconds
-# agree with the suite's figures. A suite that found a wrong result still gets its summary.
-bench: deps-run deps-bench ## the benchmark suite: build/bench.json, a summary, the report check
-	@$(call check_compiler,$(BUILD))
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DHASHBENCH_BENCHMARKS=ON
-	cmake --build $(BUILD) -j$(JOBS) --target hashbench hashbench_benchmarks $(NO_DIRECTORIES)
+test-fuzz: FUZZ_SECONDS = $(TEST_FUZZ_SECONDS)
+test-fuzz: fuzz ## the fuzz targets for TEST_FUZZ_SECONDS each, as make test runs them
+
+test-arm64: ## the arm64 cross build's tests under qemu-user
+	@$(call install,cross)
+	tools/unpack-sysroot arm64 $(ARM64_BUILD)/sysroot $(ARM64_SYSROOT)
+	$(call configure,$(ARM64_BUILD),-DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake -DHASHBENCH_SYSROOT=$(abspath $(ARM64_BUILD))/sysroot)
+	$(call build,$(ARM64_BUILD))
+	$(call ctest,$(ARM64_BUILD))
+	qemu-aarch64 -L $(ARM64_BUILD)/sysroot $(ARM64_BUILD)/benchmarks/hashbench_benchmarks \
+	  --benchmark_filter='$(ARM64_BENCH_FILTER)' --benchmark_min_time=0.001
+
+test-s390x: ## the big-endian s390x cross build's tests under qemu-user
+	@$(call install,cross)
+	tools/unpack-sysroot s390x $(S390X_BUILD)/sysroot $(S390X_SYSROOT)
+	$(call configure,$(S390X_BUILD),-DCMAKE_BUILD_TYPE=Release -DHASHBENCH_BENCHMARKS=OFF \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/s390x-linux-gnu.cmake -DHASHBENCH_SYSROOT=$(abspath $(S390X_BUILD))/sysroot)
+	$(call build,$(S390X_BUILD))
+	$(call ctest,$(S390X_BUILD))
+
+# The suite: its progress on the console, its whole record in build/bench.json (its context and
+# Google Benchmark's console table in build/bench.txt), a summary on the console, then the check
+# that the report's microseconds agree with the suite's figures. A suite that found a wrong
+# result still gets its summary.
+bench: bench-configure ## the benchmark suite: build/bench.json, a summary, the report check
+	@$(call build,$(BUILD),hashbench hashbench_benchmarks) >$(BUILD)/bench-build.log 2>&1; \
+	  status=$$?; $(call quiet,$(BUILD)/bench-build.log); exit $$status
 	@echo "Running the suite$(if $(BENCH_CPU), on processor $(BENCH_CPU))$(if $(BENCH_FILTER), for /$(BENCH_FILTER)/)..."
-	@status=0; $(if $(BENCH_CPU),taskset -c $(BENCH_CPU)) ./$(BUILD)/benchmarks/hashbench_benchmarks $(BENCH_ARGS) \
+	@status=0; $(if $(BENCH_CPU),taskset -c $(BENCH_CPU)) $(BUILD)/benchmarks/hashbench_benchmarks --progress $(BENCH_ARGS) \
 	  $(if $(BENCH_FILTER),--benchmark_filter='$(BENCH_FILTER)') \
 	  --benchmark_out=$(BUILD)/bench.json.new --benchmark_out_format=json >$(BUILD)/bench.txt || status=$$?; \
 	if ! grep -q '"benchmarks"' $(BUILD)/bench.json.new 2>/dev/null; then \
@@ -107,61 +174,62 @@ bench: deps-run deps-bench ## the benchmark suite: build/bench.json, a summary, 
 	mv $(BUILD)/bench.json.new $(BUILD)/bench.json; \
 	$(PYTHON) benchmarks/summary.py $(BUILD)/bench.json && exit $$status
 	$(PYTHON) benchmarks/report_check.py $(if $(BENCH_CPU),--cpu $(BENCH_CPU)) \
-	  ./$(BUILD)/benchmarks/hashbench_benchmarks ./$(BUILD)/hashbench
+	  $(BUILD)/benchmarks/hashbench_benchmarks $(BUILD)/hashbench
+
+# build/ as `make bench` configures it when new: the suite without the tests, so that it needs
+# only its own packages.
+bench-configure:
+	@$(call install,run bench)
+	@mkdir -p $(BUILD)
+	@$(call check_compiler,$(BUILD))
+	@$(call configure,$(BUILD),-DHASHBENCH_BENCHMARKS=ON,-DCMAKE_BUILD_TYPE=Release -DHASHBENCH_TESTS=OFF) \
+	  >$(BUILD)/bench-configure.log 2>&1 || { $(call quiet,$(BUILD)/bench-configure.log); exit 1; }
 
 # build/throughput.png from build/bench.json (running the suite first if there is none); a
 # record of part of the suite only with PARTIAL=1.
-chart: deps-chart ## build/throughput.png from build/bench.json (PARTIAL=1 for part of a suite)
+chart: ## build/throughput.png from build/bench.json (PARTIAL=1 for part of a suite)
+	@$(call install,chart)
 	@test -f $(BUILD)/bench.json || { echo "No $(BUILD)/bench.json yet: running make bench first (about two minutes)"; \
-	  $(MAKE) --no-print-directory bench; }
+	  $(MAKE) bench; }
 	$(PYTHON) benchmarks/chart.py $(if $(filter 1 yes true,$(PARTIAL)),--partial) $(BUILD)/bench.json $(BUILD)/throughput.png
 
-compare: deps-compare ## A=old.json B=new.json: which benchmarks differ significantly
-	@test -n "$(A)" && test -n "$(B)" || { echo "usage: make compare A=old.json B=new.json"; exit 2; }
+compare: ## A=build/old.json B=build/bench.json: which routines differ beyond chance
+	@$(call install,compare)
+	@test -n "$(A)" && test -n "$(B)" || { echo "usage: make compare A=build/old.json B=build/bench.json"; exit 2; }
 	@mkdir -p $(BUILD)
 	$(PYTHON) benchmarks/compare_runs.py --alpha $(ALPHA) $(A) $(B) $(BUILD)/compare.txt
 
+# build-win32/dist is the folder a Windows user gets and the zip beside it the same folder
+# zipped (see docs/windows.md); apt's and the build's output go to build-win32/win32.log.
+win32: ## the 32-bit Windows build: build-win32/dist and its zip
+	@mkdir -p $(WIN32_BUILD)
+	@echo "make win32: packages, Debian sources and the build; their output goes to $(WIN32_LOG)"
+	@{ $(call install,win32) && tools/fetch-sources $(WIN32_BUILD) $(WIN32_SOURCES) && \
+	   $(call configure,$(WIN32_BUILD),-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/i686-w64-mingw32.cmake \
+	     -DCMAKE_BUILD_TYPE=Release -DHASHBENCH_BENCHMARKS=OFF \
+	     -DHASHBENCH_WIN32_SOURCES=$(abspath $(WIN32_BUILD))/src -DHASHBENCH_WINE_PREFIX=$(WINE_PREFIX)) && \
+	   $(call build,$(WIN32_BUILD)) && $(call build,$(WIN32_BUILD),dist); } >$(WIN32_LOG) 2>&1 || \
+	 { tail -n 30 $(WIN32_LOG); echo "make win32: failed; its whole output is in $(WIN32_LOG)"; exit 1; }
+	@echo "The Windows folder: $(WIN32_BUILD)/dist/"
+	@echo "Zipped: $$(ls -t $(WIN32_BUILD)/hashbench*-win32.zip | head -n 1)"
+
+# The cross-built unit tests under Wine (CTest runs them through tests/wine.sh), then the Linux
+# harness running dist/hashbench.exe as a user would, from a small native build of its own.
+test-win32: win32 ## the Windows build's tests under Wine
+	@$(call install,run test)
+	tests/wine.sh --start $(WINE_PREFIX)
+	$(call ctest,$(WIN32_BUILD))
+	$(call configure,$(WIN32_BUILD)/harness,-DCMAKE_BUILD_TYPE=Release -DHASHBENCH_BENCHMARKS=OFF \
+	  -DHASHBENCH_WIN32_DIST=$(abspath $(WIN32_BUILD))/dist -DHASHBENCH_WINE_PREFIX=$(WINE_PREFIX))
+	$(call build,$(WIN32_BUILD)/harness,win32_binary_test)
+	$(call ctest,$(WIN32_BUILD)/harness) -R '^win32\.'
+
+deps: ## install the packages of every target
+	@$(call install,$(PURPOSES))
+
 clean: ## remove every build directory
-	-$(WINE_ENV) wineserver -k 2>/dev/null
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WIN32_BUILD)
-
-# --- Installing packages
-
-# $(call install,PACKAGES): apt-get install those of PACKAGES that are missing.
-define install
-@missing=""; \
-for p in $(sort $(1)); do \
-  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
-done; \
-if [ -n "$$missing" ]; then \
-  if [ "$$(id -u)" = 0 ]; then \
-    echo "Installing$$missing"; \
-    apt-get -o DPkg::Lock::Timeout=1200 update && \
-    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=1200 install -y --no-install-recommends $$missing; \
-  else \
-    echo "hashbench needs these Debian packages. Install them with:"; \
-    echo "  sudo apt-get install$$missing"; \
-    exit 1; \
-  fi; \
-fi
-endef
-
-deps: deps-win32 deps-cross ## install the packages of every target
-	$(call install,$(RUN_PACKAGES) $(TEST_PACKAGES) $(BENCH_PACKAGES) $(CHART_PACKAGES) $(COMPARE_PACKAGES) $(FUZZ_PACKAGES))
-deps-run:
-	$(call install,$(RUN_PACKAGES))
-deps-test:
-	$(call install,$(TEST_PACKAGES))
-deps-bench:
-	$(call install,$(BENCH_PACKAGES))
-deps-chart:
-	$(call install,$(CHART_PACKAGES))
-deps-compare:
-	$(call install,$(COMPARE_PACKAGES))
-deps-fuzz:
-	$(call install,$(FUZZ_PACKAGES))
-
-# --- The compiler of a build directory
+	-WINEPREFIX=$(WINE_PREFIX) wineserver -k 2>/dev/null
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(ARM64_BUILD) $(S390X_BUILD) $(WIN32_BUILD)
 
 # $(call check_compiler,DIR): CMake keeps the compiler a build directory was configured with and
 # ignores a CXX or CC given later, so a different one given now stops the build with what to do.
@@ -181,150 +249,3 @@ for pair in $(CHECK_COMPILERS); do \
   fi; \
 done
 endef
-
-# --- arm64 and big-endian s390x: Debian's cross compilers, the tests run under qemu-user.
-# arm64's libraries install beside the host's as multiarch packages, except ISA-L, which has no
-# multiarch support (its arm64 package would remove the amd64 one). s390x's libc lags the host's
-# point release, so none of its packages can be installed. What cannot be installed is
-# downloaded and unpacked into a sysroot in the build tree, which qemu also runs the tests from.
-ARM64_BUILD := build-arm64
-S390X_BUILD := build-s390x
-CROSS_PACKAGES := g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user
-ARM64_PACKAGES := zlib1g-dev:arm64 libdeflate-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 \
-                  libabsl-dev:arm64 libbenchmark-dev:arm64
-ARM64_SYSROOT_PACKAGES := libisal-dev libisal2
-S390X_SYSROOT_PACKAGES := libc6 libgcc-s1 libstdc++6 zlib1g zlib1g-dev libdeflate0 libdeflate-dev \
-                          libisal2 libisal-dev libgtest-dev libgmock-dev libabsl-dev libabsl20220623
-APT_GET := apt-get -o DPkg::Lock::Timeout=1200
-# Google Benchmark's suite runs on arm64 as a smoke test only: speed under emulation means
-# nothing, but every benchmark still checks its routine's result first.
-ARM64_BENCH_FILTER := ^BM_(CRC32Calc|crc32cfast|CityHash64)/random/off3/(1|64|4096)$$
-
-.PHONY: test-arm64 test-s390x deps-cross clean-cross
-
-test-arm64: deps-cross $(ARM64_BUILD)/sysroot/.complete ## the arm64 cross build's tests under qemu-user
-	cmake -S . -B $(ARM64_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake -DHASHBENCH_SYSROOT=$(abspath $(ARM64_BUILD))/sysroot
-	cmake --build $(ARM64_BUILD) -j$(JOBS) $(NO_DIRECTORIES)
-	cd $(ARM64_BUILD) && ctest --output-on-failure -j$(JOBS)
-	qemu-aarch64 -L $(ARM64_BUILD)/sysroot $(ARM64_BUILD)/benchmarks/hashbench_benchmarks \
-	  --benchmark_filter='$(ARM64_BENCH_FILTER)' --benchmark_min_time=0.001
-
-test-s390x: deps-cross $(S390X_BUILD)/sysroot/.complete ## the big-endian s390x cross build's tests under qemu-user
-	cmake -S . -B $(S390X_BUILD) -DCMAKE_BUILD_TYPE=Release -DHASHBENCH_BENCHMARKS=OFF \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/s390x-linux-gnu.cmake -DHASHBENCH_SYSROOT=$(abspath $(S390X_BUILD))/sysroot
-	cmake --build $(S390X_BUILD) -j$(JOBS) $(NO_DIRECTORIES)
-	cd $(S390X_BUILD) && ctest --output-on-failure -j$(JOBS)
-
-# The cross compilers, qemu-user and arm64's multiarch libraries; both architectures are added
-# to dpkg, so that apt knows their packages.
-deps-cross:
-	@missing=""; \
-	for p in $(CROSS_PACKAGES) $(ARM64_PACKAGES); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
-	done; \
-	arches="$$(dpkg --print-foreign-architectures)"; \
-	for a in arm64 s390x; do echo "$$arches" | grep -qx $$a || missing="$$missing dpkg:$$a"; done; \
-	if [ -n "$$missing" ]; then \
-	  if [ "$$(id -u)" = 0 ]; then \
-	    dpkg --add-architecture arm64 && dpkg --add-architecture s390x && \
-	    $(APT_GET) update && DEBIAN_FRONTEND=noninteractive $(APT_GET) install -y --no-install-recommends \
-	      $(CROSS_PACKAGES) $(ARM64_PACKAGES); \
-	  else \
-	    echo "The arm64 and s390x builds need these Debian packages. Install them with:"; \
-	    echo "  sudo dpkg --add-architecture arm64 && sudo dpkg --add-architecture s390x"; \
-	    echo "  sudo apt-get update && sudo apt-get install $(CROSS_PACKAGES) $(ARM64_PACKAGES)"; \
-	    exit 1; \
-	  fi; \
-	fi
-
-# $(call sysroot,ARCH,PACKAGES,DIR): downloads the packages of that architecture and unpacks them
-# into DIR. Their absolute symbolic links are made relative, so that they point into DIR. A
-# change of this file (of the package lists) unpacks them anew.
-define sysroot
-	rm -rf $(3) $(3).debs && mkdir -p $(3).debs
-	cd $(3).debs && $(APT_GET) -o APT::Sandbox::User=root download $(addsuffix :$(1),$(2))
-	for deb in $(3).debs/*.deb; do dpkg-deb -x $$deb $(3) || exit 1; done
-	cd $(3) && find . -type l -lname '/*' | while read -r link; do \
-	  ln -sfn "$$(realpath -m --relative-to="$$(dirname "$$link")" ".$$(readlink "$$link")")" "$$link"; \
-	done
-	rm -rf $(3).debs
-	touch $(3)/.complete
-endef
-
-$(ARM64_BUILD)/sysroot/.complete: Makefile | deps-cross
-	$(call sysroot,arm64,$(ARM64_SYSROOT_PACKAGES),$(ARM64_BUILD)/sysroot)
-
-$(S390X_BUILD)/sysroot/.complete: Makefile | deps-cross
-	$(call sysroot,s390x,$(S390X_SYSROOT_PACKAGES),$(S390X_BUILD)/sysroot)
-
-clean: clean-cross
-clean-cross:
-	rm -rf $(ARM64_BUILD) $(S390X_BUILD)
-
-# --- Windows: a 32-bit build with MinGW-w64, tested under Wine ---------------------------------
-# build-win32/dist is the folder a Windows user gets (hashbench.exe and its four DLLs), and
-# build-win32/hashbench-win32.zip the same folder zipped. libzlib1.dll and libcrc32.dll are built
-# from Debian's libdeflate and libisal source packages (abseil's is the tests' CityHash
-# reference), fetched into build-win32/src by apt's own client with a private sources list and
-# state, signatures checked, so the machine's apt set-up stays as it is. Wine needs the i386
-# architecture, which is added when it is missing.
-WIN32_BUILD    := build-win32
-WIN32_PACKAGES := g++-mingw-w64-i686-posix binutils-mingw-w64-i686 libz-mingw-w64-dev \
-                  googletest wine wine32 dpkg-dev
-WIN32_SOURCES  := libdeflate libisal abseil
-WIN32_APT      := $(CURDIR)/$(WIN32_BUILD)/apt
-WIN32_APT_OPTS := -o Dir::Etc::SourceList=$(WIN32_APT)/sources.list \
-                  -o Dir::Etc::SourceParts=$(WIN32_APT)/sources.list.d \
-                  -o Dir::State=$(WIN32_APT)/state -o Dir::Cache=$(WIN32_APT)/cache \
-                  -o Dir::State::status=/var/lib/dpkg/status -o APT::Sandbox::User=root
-# Wine only ever sees the prefix inside the build tree (tests/wine.sh sets up every run).
-WINE_PREFIX    := $(CURDIR)/$(WIN32_BUILD)/wineprefix
-WINE_ENV       := WINEPREFIX=$(WINE_PREFIX) WINEARCH=win32 WINEDEBUG=-all
-
-win32: deps-win32 ## the 32-bit Windows build: build-win32/dist and its zip
-	cmake -S . -B $(WIN32_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DHASHBENCH_BENCHMARKS=OFF \
-	  -DHASHBENCH_WIN32_SOURCES=$(CURDIR)/$(WIN32_BUILD)/src -DHASHBENCH_WINE_PREFIX=$(WINE_PREFIX)
-	cmake --build $(WIN32_BUILD) -j$(JOBS) $(NO_DIRECTORIES)
-	cmake --build $(WIN32_BUILD) --target dist $(NO_DIRECTORIES)
-
-# The cross-built unit tests under Wine (CTest runs them through tests/wine.sh), then the Linux
-# harness running dist/hashbench.exe as a user would, from a small native build of its own.
-test-win32: win32 deps-run deps-test ## the Windows build's tests under Wine
-	tests/wine.sh --start $(WINE_PREFIX)
-	cd $(WIN32_BUILD) && ctest --output-on-failure -j$(JOBS)
-	cmake -S . -B $(WIN32_BUILD)/harness -DCMAKE_BUILD_TYPE=Release -DHASHBENCH_BENCHMARKS=OFF \
-	  -DHASHBENCH_WIN32_DIST=$(CURDIR)/$(WIN32_BUILD)/dist -DHASHBENCH_WINE_PREFIX=$(WINE_PREFIX)
-	cmake --build $(WIN32_BUILD)/harness -j$(JOBS) --target win32_binary_test $(NO_DIRECTORIES)
-	cd $(WIN32_BUILD)/harness && ctest --output-on-failure -j$(JOBS) -R '^win32\.'
-
-deps-win32:
-	@dpkg --print-foreign-architectures | grep -qx i386 || { \
-	  if [ "$$(id -u)" = 0 ]; then dpkg --add-architecture i386; \
-	  else echo "Wine's 32-bit part needs the i386 architecture: sudo dpkg --add-architecture i386"; exit 1; fi; }
-	@missing=""; \
-	for p in $(WIN32_PACKAGES); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  if [ "$$(id -u)" = 0 ]; then \
-	    apt-get -o DPkg::Lock::Timeout=1200 update && \
-	    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=1200 install -y \
-	      --no-install-recommends $$missing; \
-	  else \
-	    echo "The Windows build needs these Debian packages. Install them with:"; \
-	    echo "  sudo apt-get install --no-install-recommends$$missing"; \
-	    exit 1; \
-	  fi; \
-	fi
-	@mkdir -p $(WIN32_APT)/sources.list.d $(WIN32_APT)/state/lists/partial \
-	  $(WIN32_APT)/cache/archives/partial $(WIN32_BUILD)/src
-	@echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main" \
-	  > $(WIN32_APT)/sources.list
-	@for s in $(WIN32_SOURCES); do \
-	  ls -d $(WIN32_BUILD)/src/$$s-*/ >/dev/null 2>&1 && continue; \
-	  test -n "$$(ls $(WIN32_APT)/state/lists/*Sources* 2>/dev/null)" || \
-	    apt-get $(WIN32_APT_OPTS) update || exit 1; \
-	  (cd $(WIN32_BUILD)/src && apt-get $(WIN32_APT_OPTS) source $$s) || exit 1; \
-	done

@@ -4,8 +4,9 @@
 Calls as the report makes them (independent calls over zero bytes at an aligned start). The
 CRCs on the left, the hashes on the right; above, GB/s against buffer size, below, each routine
 relative to the fastest of its panel at that size, so that close lines come apart. Each median
-line has a band over the middle half of the repetitions. Solid lines are ours, dashed ones a
-library's, faint ones the peer (abseil's CityHash, the reference for ours).
+line has a band over the middle half of the repetitions. Solid lines with filled markers are
+ours, dashed ones with hollow markers a library's, faint ones the peer (abseil's CityHash, the
+reference for ours); every line has a marker of its own. The legend lies below the panels.
 
 A record of part of the suite is refused unless --partial is given.
 """
@@ -19,9 +20,12 @@ import suite_results  # noqa: E402
 
 LARGEST = 51200  # the report's largest buffer
 GB_TICKS = [0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, 100, 200]
-STYLE = {"ours": dict(linestyle="-", linewidth=1.9, alpha=1.0),
-         "library": dict(linestyle="--", linewidth=1.7, alpha=1.0),
-         "peer": dict(linestyle="-", linewidth=1.3, alpha=0.55)}
+# Libraries' and peers' markers are hollow and larger than ours, so that two lines that coincide
+# still show both: a filled marker inside a ring, or two shapes over each other.
+STYLE = {"ours": dict(linestyle="-", linewidth=1.9, alpha=1.0, markersize=4.5),
+         "library": dict(linestyle="--", linewidth=1.7, alpha=1.0, markersize=7.5, markerfacecolor="none"),
+         "peer": dict(linestyle="-", linewidth=1.3, alpha=0.6, markersize=7.5, markerfacecolor="none")}
+MARKERS = ["o", "s", "^", "D", "v", "P", "X", "<", ">", "*"]
 
 
 def size_label(size, _=None):
@@ -60,7 +64,7 @@ def draw(results, path, png):
     import matplotlib.pyplot as plt
     from matplotlib.ticker import FixedLocator, FuncFormatter, NullLocator
 
-    figure, panels = plt.subplots(2, 2, figsize=(15, 11), sharex=True,
+    figure, panels = plt.subplots(2, 2, figsize=(15, 12.5), sharex=True,
                                   gridspec_kw={"height_ratios": [3, 2]})
     colours = plt.get_cmap("tab10")
     routines = results.routines()
@@ -83,9 +87,10 @@ def draw(results, path, png):
             if not points:
                 continue
             sizes = [s for s, _ in points]
-            style = dict(STYLE[row["kind"]], color=colours(rows.index(row) % 10))
+            index = rows.index(row)
+            style = dict(STYLE[row["kind"]], color=colours(index % 10), marker=MARKERS[index % len(MARKERS)])
             for panel, scale in ((absolute, lambda s: 1), (relative, lambda s: fastest[s])):
-                panel.plot(sizes, [f["gbps"] / scale(s) for s, f in points], marker="o", markersize=3,
+                panel.plot(sizes, [f["gbps"] / scale(s) for s, f in points],
                            label=suite_results.title(row), **style)
                 if all("q1" in f for _, f in points):
                     panel.fill_between(sizes, [f["q1"] / scale(s) for s, f in points],
@@ -101,7 +106,9 @@ def draw(results, path, png):
         relative.set_ylim(0, 1.15)
         relative.yaxis.set_major_formatter(FuncFormatter(number_label))
         relative.set_xlabel("buffer size, bytes (1K = 1024)")
-        absolute.legend(loc="upper left", fontsize=9.5, framealpha=0.85)
+        # Below the panels, outside the data.
+        relative.legend(*absolute.get_legend_handles_labels(), loc="upper center",
+                        bbox_to_anchor=(0.5, -0.16), ncol=2, fontsize=10, frameon=False)
         for panel in (absolute, relative):
             panel.set_xscale("log", base=2)
             panel.xaxis.set_major_locator(FixedLocator([4 ** k for k in range(9)]))
@@ -117,11 +124,11 @@ def draw(results, path, png):
     panels[1][0].set_ylabel("relative to the fastest of the panel")
     figure.suptitle("Which routine is fastest at which size: independent calls over zero bytes at "
                     "an aligned start, as the report makes them", fontsize=14)
-    figure.text(0.5, 0.05, "solid: ours   dashed: a library   faint: the peer (abseil's CityHash, "
-                "the reference for ours)   band: the middle half of the repetitions",
+    figure.text(0.5, 0.045, "solid, filled: ours   dashed, hollow: a library   faint, hollow: the peer "
+                "(abseil's CityHash, the reference for ours)   band: the middle half of the repetitions",
                 ha="center", fontsize=10.5)
     figure.text(0.5, 0.01, describe(path, results), ha="center", fontsize=9, color="dimgrey")
-    figure.tight_layout(rect=(0, 0.07, 1, 0.96))
+    figure.subplots_adjust(left=0.06, right=0.98, top=0.91, bottom=0.2, wspace=0.12, hspace=0.06)
     figure.savefig(png, dpi=100)
 
 

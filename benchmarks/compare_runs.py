@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
-"""Compares two suite records with Google Benchmark's own tool and says what differs:
+"""Compares two suite records with Google Benchmark's own tool and judges what differs:
 
-    compare_runs.py [--alpha P] OLD_JSON NEW_JSON TABLE
+    compare_runs.py [--alpha P] [--margin M] OLD_JSON NEW_JSON TABLE
 
 Google's compare.py (Debian's libbenchmark-tools) does the comparison: for every benchmark the
 change of each repetition's time and of the aggregates, and a two-sided Mann-Whitney U test over
-the repetitions of both records. Its whole table goes to TABLE; this prints the machines' and
-builds' differences from the records' contexts, then the benchmarks whose U test on the
-processor time (which the suite's GB/s are computed from) is significant at P, with the change of
-their median, largest first.
+the repetitions of both records. Its whole table goes to TABLE. This prints how the records'
+contexts differ (or that they agree), how many benchmarks the U test on the processor time
+(which the suite's GB/s are computed from) finds significant at P against how many chance alone
+would, and per routine the median change of its benchmarks' time. A shared machine drifts
+between two runs, moving every routine alike; so a routine differs only when more of its
+benchmarks are significant than chance gives (a binomial test at P) and its median change lies
+more than M (default 5%) from the machine's drift, the median change of the other routines'
+benchmarks. The last line is the verdict.
 """
 
 import argparse
@@ -39,21 +43,38 @@ def load(path):
         sys.exit(f"{path}: cannot read a suite record: {e}")
 
 
+def drift_of(routine, routines):
+    """The machine's drift as seen beside Routine: the median change of the other routines'
+    benchmarks, or None when there is no other routine."""
+    others = [c for name, r in routines.items() if name != routine for c in r["changes"]]
+    return statistics.median(others) if others else None
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--alpha", type=float, default=0.05, help="significance level of the U test")
+    parser.add_argument("--margin", type=float, default=0.05,
+                        help="how far from the drift a routine's median change must lie to differ")
     parser.add_argument("old")
     parser.add_argument("new")
     parser.add_argument("table", help="where compare.py's whole table goes")
     args = parser.parse_args()
     if not os.path.exists(COMPARE):
         sys.exit(f"compare_runs: {COMPARE} is missing (Debian package libbenchmark-tools)")
+    from scipy.stats import binomtest  # SciPy is compare.py's dependency too
     old, new = load(args.old), load(args.new)
 
-    for key in CONTEXT:
-        a, b = old.get("context", {}).get(key), new.get("context", {}).get(key)
-        if a != b:
-            print(f"{key}: {a} -> {b}")
+    differences = [(key, old.get("context", {}).get(key), new.get("context", {}).get(key)) for key in CONTEXT]
+    differences = [(key, a, b) for key, a, b in differences if a != b]
+    if differences:
+        print("The records' contexts differ:")
+        for key, a, b in differences:
+            print(f"  {key}: {a} -> {b}")
+    else:
+        c = old.get("context", {})
+        print(f"The records' contexts agree: {c.get('cpu_model', '?')} on {c.get('host_name', '?')}, "
+              f"pinned to {c.get('pinned_cpu', '?')}; {c.get('compiler', '?')} {c.get('build_flags', '')}; "
+              f"the same library versions.")
 
     with tempfile.NamedTemporaryFile(suffix=".json") as dump, open(args.table, "w") as table:
         run = subprocess.run([sys.executable, COMPARE, "--no-color", "-a", "--alpha", str(args.alpha),
@@ -75,39 +96,64 @@ def main():
             ^ {b.get("run_name", b["name"]) for b in new.get("benchmarks", [])})
 
     print(f"Google Benchmark's compare.py, whole table in {args.table}.")
+    if only:
+        print(f"{len(only)} benchmark names are in one record only, for example {sorted(only)[0]}.")
     if not tested:
         print("No benchmark has repetitions in both records, so none could be tested "
               "(run the suite with --benchmark_repetitions of 2 or more).")
-    else:
-        reps = min(min(d["utest"]["nr_of_repetitions"], d["utest"]["nr_of_repetitions_other"]) for d in tested)
-        print(f"{len(significant)} of {len(tested)} benchmarks differ significantly (two-sided "
-              f"Mann-Whitney U test on the processor time, p < {args.alpha}, {reps} or more repetitions each"
-              f"{'; 9 or more make the test reliable' if reps < 9 else ''}).")
-    if significant:
-        # By routine first, so that a routine that changed stands out from the machine's drift.
-        routines = {}  # routine -> [significant, tested, changes of the median]
-        for d in tested:
-            key = suite_results.parse_name(d["name"])
-            routine = routines.setdefault(key[0] if key else d["name"], [0, 0, []])
-            routine[0] += d["utest"]["cpu_pvalue"] < args.alpha
-            routine[1] += 1
-            if d["name"] in medians:
-                routine[2].append(medians[d["name"]])
-        # compare.py's change of the time: + is slower.
-        print("  Changes are of the time per call from A to B: + is slower in B, - faster; a routine's is the")
-        print("  median change over all of its benchmarks.")
-        print(f"  {'routine':<24} {'significant':>16} {'time (median)':>14}")
-        for name, (hits, count, changes) in sorted(routines.items(), key=lambda r: -r[1][0] / r[1][1]):
-            change = f"{statistics.median(changes) * 100:+.1f}%" if changes else "?"
-            print(f"  {name:<24} {f'{hits} of {count}':>16} {change:>14}")
+        print("Verdict: none; nothing could be tested.")
+        return
+    reps = min(min(d["utest"]["nr_of_repetitions"], d["utest"]["nr_of_repetitions_other"]) for d in tested)
+    print(f"{len(significant)} of {len(tested)} benchmarks differ significantly (two-sided "
+          f"Mann-Whitney U test on the processor time, p < {args.alpha}, {reps} or more repetitions each"
+          f"{'; 9 or more make the test reliable' if reps < 9 else ''}); chance alone gives about "
+          f"{args.alpha * len(tested):.0f}.")
+
+    routines = {}  # routine -> its benchmarks' counts and changes of the median
+    for d in tested:
+        key = suite_results.parse_name(d["name"])
+        routine = routines.setdefault(key[0] if key else d["name"], {"significant": 0, "tested": 0, "changes": []})
+        routine["significant"] += d["utest"]["cpu_pvalue"] < args.alpha
+        routine["tested"] += 1
+        if d["name"] in medians:
+            routine["changes"].append(medians[d["name"]])
+    differ = []
+    for name, r in routines.items():
+        r["median"] = statistics.median(r["changes"]) if r["changes"] else None
+        r["drift"] = drift_of(name, routines)
+        r["beyond_chance"] = binomtest(r["significant"], r["tested"], args.alpha,
+                                       alternative="greater").pvalue < args.alpha
+        r["differs"] = (r["beyond_chance"] and r["median"] is not None
+                        and abs(r["median"] - (r["drift"] or 0.0)) > args.margin)
+        if r["differs"]:
+            differ.append(name)
+
+    # compare.py's change of the time: + is slower.
+    print("Changes are of the time per call from A to B: + is slower in B, - faster. A routine's is the")
+    print("median over its benchmarks; its drift, that over the other routines' benchmarks.")
+    print(f"  {'routine':<20} {'significant':>12} {'chance':>7} {'time (median)':>14} {'drift':>8}")
+    percent = lambda value: "?" if value is None else f"{value * 100:+.1f}%"  # noqa: E731
+    for name, r in sorted(routines.items(), key=lambda item: -abs((item[1]["median"] or 0) - (item[1]["drift"] or 0))):
+        print(f"  {name:<20} {str(r['significant']) + ' of ' + str(r['tested']):>12} "
+              f"{args.alpha * r['tested']:>7.0f} {percent(r['median']):>14} {percent(r['drift']):>8}"
+              f"{'  differs' if r['differs'] else ''}")
+    listed = [(name, p) for name, p in significant
+              if (suite_results.parse_name(name) or (name,))[0] in differ][:LISTED]
+    if listed:
         print(f"  {'benchmark':<40} {'time':>12} {'p':>8}")
-        for name, p in significant[:LISTED]:
-            change = f"{medians[name] * 100:+.1f}%" if name in medians else "?"
-            print(f"  {name:<40} {change:>12} {p:8.4f}")
-        if len(significant) > LISTED:
-            print(f"  ... and {len(significant) - LISTED} more, in the table")
-    if only:
-        print(f"{len(only)} benchmark names are in one record only, for example {sorted(only)[0]}.")
+        for name, p in listed:
+            print(f"  {name:<40} {percent(medians.get(name)):>12} {p:8.4f}")
+    if len(routines) == 1:
+        print("With one routine only, there is no other to tell the machine's drift by: its change is "
+              "taken against none.")
+    overall = statistics.median(c for r in routines.values() for c in r["changes"]) if medians else 0.0
+    if differ:
+        print("Verdict: " + ", ".join(f"{name} ({percent(routines[name]['median'])}, drift "
+                                       f"{percent(routines[name]['drift'])})" for name in differ)
+              + f" differ{'s' if len(differ) == 1 else ''} beyond the machine's drift.")
+    else:
+        print(f"Verdict: no routine differs beyond the machine's drift (all benchmarks: "
+              f"{percent(overall)} at the median).")
 
 
 if __name__ == "__main__":

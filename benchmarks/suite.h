@@ -56,6 +56,17 @@ int Failures();
 std::string RowsJson();
 void CountFailure(const std::string& benchmark);
 
+// Progress on standard error while the suite runs, once Google Benchmark has read its flags:
+// the runs (benchmarks times repetitions) done of the total, and the time left. MinTime is
+// --benchmark_min_time's text.
+void StartProgress(int repetitions, const std::string& min_time);
+void EndProgress();
+// Lists a benchmark by its full name, for the total of the runs to come.
+void Listed(const std::string& benchmark);
+// Google Benchmark's set-up hook, called before each call of a benchmark's function, outside
+// the timing: it counts the runs.
+void BeforeCall(const benchmark::State&);
+
 template <class Compute>
 void Run(benchmark::State& state, const std::string& name, const Case& c, rows::Reference reference,
          Compute compute) {
@@ -95,11 +106,13 @@ template <class Compute>
 void Register(const std::string& routine, rows::Reference reference, Compute compute) {
   for (const Case& c : Cases()) {
     const std::string name = Name(routine, c);
+    Listed(name + "/" + std::to_string(c.size));
     benchmark::RegisterBenchmark(name.c_str(),
                                  [name, c, reference, compute](benchmark::State& state) {
                                    Run(state, name, c, reference, compute);
                                  })
-        ->Arg(c.size);
+        ->Arg(c.size)
+        ->Setup(BeforeCall);
   }
 }
 

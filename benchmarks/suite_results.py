@@ -22,8 +22,12 @@ UNIT = "GB/s, 1 GB = 10^9 bytes"
 
 
 def title(row):
-    """A row's name for people: the suite's routine and the report's label."""
-    return f"{row['routine']} ({row['label'] if row['label'] is not None else 'peer'})"
+    """A row's name for people, each name once: the report's label, with the suite's routine
+    after it where that differs ("assembler (CRC32Calc)"); a peer's routine alone."""
+    label, routine = row["label"], row["routine"]
+    if label is None or label == routine:
+        return routine
+    return f"{label} ({routine})"
 
 
 def is_crc(row):

@@ -3,8 +3,9 @@
 
 Per routine, its median GB/s at a few sizes with the spread over the repetitions, for calls as
 the report makes them (independent calls over zero bytes at an aligned start); the CRCs and the
-hashes apart, each fastest first at the largest size. Then what went wrong, if anything.
-Exit code 1 when the record holds a wrong result.
+hashes apart, each ranked by its median at the largest of those sizes that every routine has,
+and routines whose middle halves of the repetitions overlap there ranked as tied. Then what went
+wrong, if anything. Exit code 1 when the record holds a wrong result.
 """
 
 import os
@@ -16,8 +17,6 @@ import suite_results  # noqa: E402
 SIZES = [64, 1024, 16384, 51200]
 
 
-
-
 def describe(context):
     """One line of what the record was measured on, from its context."""
     pinned = context.get("pinned_cpu", "none")
@@ -25,6 +24,27 @@ def describe(context):
             f"{'pinned to processor ' + pinned if pinned != 'none' else 'not pinned'}; "
             f"{context.get('compiler', 'unknown compiler')} {context.get('build_flags', '')}; "
             f"hashbench {context.get('hashbench_version', '?')}, {context.get('date', '')[:16]}")
+
+
+def overlap(a, b):
+    """Whether two figures' middle halves of the repetitions overlap (without repetitions, only
+    equal medians do)."""
+    if "q1" in a and "q1" in b:
+        return a["q1"] <= b["q3"] and b["q1"] <= a["q3"]
+    return a["gbps"] == b["gbps"]
+
+
+def ranks(figures):
+    """Ranks of figures already in descending order: "1", "2", or "2=" for each routine of a run
+    of ties, in which each overlaps the one above it."""
+    tied = [i > 0 and overlap(figures[i - 1], figures[i]) for i in range(len(figures))]
+    result, first = [], 0
+    for i in range(len(figures)):
+        if not tied[i]:
+            first = i
+        shared = tied[i] or (i + 1 < len(figures) and tied[i + 1])
+        result.append(f"{first + 1}{'=' if shared else ''}")
+    return result
 
 
 def main():
@@ -36,9 +56,9 @@ def main():
 
     print(f"{path}: {len(results.figures)} benchmarks, {results.repetitions} repetitions each")
     print(describe(results.context))
-    print(f"Median {suite_results.UNIT}, and in brackets the coefficient of variation over "
-          "the repetitions,\nof independent calls over zero bytes at an aligned start, as the "
-          "report makes them:")
+    print(f"Median {suite_results.UNIT}, and in brackets the coefficient of variation over the "
+          "repetitions,\nof independent calls over zero bytes at an aligned start, as the report "
+          "makes them.")
     width = max((len(suite_results.title(r)) for r in results.rows), default=20)
     for heading, crcs in (("CRCs", True), ("hashes", False)):
         table = []
@@ -50,13 +70,22 @@ def main():
             table.append((suite_results.title(row), [figures.get(size) for size in SIZES]))
         if not table:
             continue
-        # Fastest first at the largest size that every routine has.
-        table.sort(key=lambda entry: [-(f["gbps"] if f else 0) for f in reversed(entry[1])])
-        print(f"\n  {heading:<{width}}" + "".join(f"{size:>14,} B" for size in SIZES))
-        for name, figures in table:
+        # Ranked at the largest size that every routine has.
+        column = max((i for i in range(len(SIZES)) if all(f[i] for _, f in table)), default=None)
+        if column is not None:
+            table.sort(key=lambda entry: -entry[1][column]["gbps"])
+            rank = ranks([f[column] for _, f in table])
+            order = (f"ranked at {SIZES[column]:,} B, \"=\" where the middle halves of the "
+                     "repetitions overlap there")
+        else:
+            rank = [""] * len(table)
+            order = "unranked: no size that every routine has"
+        print(f"\n  {heading}, {order}:")
+        print(f"  {'':<4}{'':<{width}}" + "".join(f"{size:>14,} B" for size in SIZES))
+        for position, (name, figures) in zip(rank, table):
             cells = [f"{f['gbps']:#.3g} ({f['cv'] * 100:.0f}%)" if f and "cv" in f
                      else f"{f['gbps']:#.3g}" if f else "-" for f in figures]
-            print(f"  {name:<{width}}" + "".join(f"{cell:>16}" for cell in cells))
+            print(f"  {position:<4}{name:<{width}}" + "".join(f"{cell:>16}" for cell in cells))
 
     missing = results.missing()
     if missing:
