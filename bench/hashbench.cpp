@@ -11,6 +11,7 @@
 #include "runtime/Format.h"
 #include "runtime/Heap.h"
 #include "runtime/Random.h"
+#include "runtime/Termination.h"
 #include "timing/Measure.h"
 
 int32_t Iterations = 1000;
@@ -48,7 +49,9 @@ void RunPass(uint32_t DataSize) {
   rows::ForEachRow(rows::ReportRows, [&](const auto& row) {
     if (group != 0 && row.info.group != group) Output.WriteLn();
     group = row.info.group;
+    SetRunningRow(row.info.label);  // for the report of a crash in the row
     const uint64_t hash = Measure(T, buffer, DataSize, Iterations, row.compute);
+    SetRunningRow(nullptr);
     ReportResult(row.info.label, hash, T);
   });
 }
