@@ -50,13 +50,14 @@ bool Win32IsTerminal(int Fd) {
   return GetFileType(handle) == FILE_TYPE_CHAR && GetConsoleMode(handle, &mode);
 }
 
-// The file pointer is where this program's last write ended.
+// The program's last write ended at the end of the file: the output is written from its start or
+// appended.
 bool Win32CutBack(int Fd, std::size_t Count) {
   const HANDLE handle = HandleOf(Fd);
   if (GetFileType(handle) != FILE_TYPE_DISK) return false;
   LARGE_INTEGER back;
   back.QuadPart = -static_cast<LONGLONG>(Count);
-  return SetFilePointerEx(handle, back, nullptr, FILE_CURRENT) && SetEndOfFile(handle);
+  return SetFilePointerEx(handle, back, nullptr, FILE_END) && SetEndOfFile(handle);
 }
 
 }  // namespace

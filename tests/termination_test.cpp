@@ -31,8 +31,11 @@ TEST(Crash, InALibraryKeepsTheFinishedPassesAndNamesTheRow) {
   for (const auto& c : cases) {
     for (const auto mode : {process::Stdout::File, process::Stdout::Capture}) {
       SCOPED_TRACE(std::string(c.what) + (mode == process::Stdout::File ? " to a file" : " to a pipe"));
+      // AddressSanitizer's own report of a fault would take the program's place.
       const process::Result r = process::Run(
-          {Binary}, mode, "", {StandIn, "STANDIN_AT_CALL=" + kept::Pass5FirstCall(), std::string("STANDIN_DO=") + c.what});
+          {Binary}, mode, "",
+          {StandIn, "STANDIN_AT_CALL=" + kept::Pass5FirstCall(), std::string("STANDIN_DO=") + c.what,
+           "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0"});
       EXPECT_FALSE(r.exited) << "exit code " << r.exitCode;
       EXPECT_EQ(r.signal, c.signal);
       EXPECT_EQ(r.err, c.err);

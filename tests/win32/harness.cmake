@@ -13,3 +13,4 @@ target_compile_definitions(win32_binary_test PRIVATE
   WIN32_DIST="${HASHBENCH_WIN32_DIST}" WIN32_STANDINS="${HASHBENCH_WIN32_STANDINS}"
   WINE_SH="${PROJECT_SOURCE_DIR}/tests/wine.sh" WINE_PREFIX="${HASHBENCH_WINE_PREFIX}")
 gtest_discover_tests(win32_binary_test TEST_PREFIX win32. DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+include(${CMAKE_CURRENT_LIST_DIR}/termination.cmake)
