@@ -95,6 +95,43 @@ inline bool WaitForFile(const std::string& path, pid_t pid) {
   return true;
 }
 
+// A file on a full file system: a tmpfs of one page (FullFileSystemSize bytes) in a mount
+// namespace of its own, holding Before bytes of 'x' when the shell command Command runs with the
+// file's path in $OUT. Result: Command's exit code and standard error, and the file's content as
+// out. False (with Why) where no mount namespace can be made.
+constexpr std::size_t FullFileSystemSize = 4096;
+// The longest line of a report ("Data size = 51200 bytes" is shorter), with its CR LF: at most
+// this much is cut from a file that ends in a torn line.
+constexpr std::size_t LongestLine = 39;
+
+inline bool CanMountTmpfs(std::string* why) {
+  if (process::Run({"/usr/bin/unshare", "-m", "--propagation", "private", "/bin/sh", "-c",
+                    "mount -t tmpfs hashbench-probe /mnt"})
+          .exitCode == 0)
+    return true;
+  *why = "no mount namespace with a tmpfs here (needs CAP_SYS_ADMIN)";
+  return false;
+}
+
+inline process::Result OnAFullFileSystem(std::size_t before, const std::string& command) {
+  char dir[] = "/tmp/hashbench-full-XXXXXX";
+  if (mkdtemp(dir) == nullptr) return {};
+  const std::string out = std::string(dir) + "/out";
+  const std::string script = "mount -t tmpfs -o size=" + std::to_string(FullFileSystemSize) + " hashbench-full '" +
+                             dir + "' || exit 99; OUT='" + out + "'; printf '" + std::string(before, 'x') +
+                             "' >\"$OUT\"; " + command + "; status=$?; cat \"$OUT\"; exit $status";
+  const process::Result r = process::Run({"/usr/bin/unshare", "-m", "--propagation", "private", "/bin/sh", "-c", script});
+  rmdir(dir);
+  return r;
+}
+
+// A shell word: Text in single quotes.
+inline std::string Quoted(const std::string& text) {
+  std::string q = "'";
+  for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
 // A temporary file's name, removed afterwards (created empty when Create).
 class TempFile {
  public:

@@ -15,8 +15,7 @@
 namespace {
 
 const std::string Binary = HASHBENCH_BINARY;
-// The longest line of a report ("Data size = 51200 bytes" is shorter), with its CR LF.
-constexpr std::size_t LongestLine = 39;
+using kept::LongestLine;
 
 // A write that fails after N bytes in all (a whole report has about 3,950), the last of them taken by a short write: the file
 // ends at the last line end before N. A failure is a failure (ENOSPC: the error line cannot go out
@@ -46,31 +45,23 @@ TEST(PartialWrite, FailingAfterNBytesLeavesWholeLinesOnly) {
 }
 
 // A file system that is full: appended to a file that already has Before bytes, the program's
-// part ends at a line end. A tmpfs of one page in a mount namespace of its own.
+// part ends at a line end.
 TEST(PartialWrite, AFullFileSystemLeavesWholeLinesOnly) {
-  if (process::Run({"/usr/bin/unshare", "-m", "/bin/true"}).exitCode != 0)
-    GTEST_SKIP() << "no mount namespace here (needs CAP_SYS_ADMIN)";
+  std::string why;
+  if (!kept::CanMountTmpfs(&why)) GTEST_SKIP() << why;
   std::string program;
-  for (const auto& part : process::Emulator()) program += "'" + part + "' ";
-  program += "'" + Binary + "'";
-  for (const int before : {1000, 3000}) {
+  for (const auto& part : process::Emulator()) program += kept::Quoted(part) + " ";
+  program += kept::Quoted(Binary) + " >>\"$OUT\" </dev/null";
+  for (const std::size_t before : {1000u, 3000u}) {
     SCOPED_TRACE(std::to_string(before) + " bytes in the file before");
-    char dir[] = "/tmp/hashbench-full-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string filler(static_cast<std::size_t>(before), 'x');
-    const std::string script = "mount -t tmpfs -o size=4k hashbench-full '" + std::string(dir) +
-                               "' || exit 99; printf '" + filler + "' >'" + dir + "/out'; " + program + " >>'" +
-                               dir + "/out' </dev/null; status=$?; cat '" + dir + "/out'; exit $status";
-    const process::Result r = process::Run({"/usr/bin/unshare", "-m", "--propagation", "private", "/bin/sh", "-c", script});
-    rmdir(dir);
+    const process::Result r = kept::OnAFullFileSystem(before, program);
     ASSERT_TRUE(r.exited);
     ASSERT_NE(r.exitCode, 99) << r.err;
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_EQ(r.err, "hashbench: unhandled EInOutError: Disk full\r\n");
-    ASSERT_EQ(r.out.substr(0, filler.size()), filler);
-    const std::string part = r.out.substr(filler.size());
-    EXPECT_GT(part.size() + filler.size(), 4096 - LongestLine) << "more than the torn line was cut";
-    kept::ExpectWholeLines(part);
+    ASSERT_EQ(r.out.substr(0, before), std::string(before, 'x'));
+    EXPECT_GT(r.out.size(), kept::FullFileSystemSize - LongestLine) << "more than the torn line was cut";
+    kept::ExpectWholeLines(r.out.substr(before));
   }
 }
 

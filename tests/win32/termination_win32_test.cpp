@@ -1,5 +1,5 @@
 // dist/hashbench.exe under Wine stopped by a crash in a DLL or by Ctrl+C, and writing to a full
-// non-blocking pipe: the lines already measured are kept, whole.
+// non-blocking pipe or a full file system: the lines already measured are kept, whole.
 #include <fcntl.h>
 #include <sys/wait.h>
 
@@ -73,6 +73,49 @@ TEST(Win32Termination, CtrlCKeepsTheMeasuredLinesAndEndsWithControlCExit) {
   EXPECT_EQ(r.exitCode, 0x3A);
   EXPECT_EQ(err.Read(), "");
   kept::ExpectPassesThen(out.Read(), 4, kept::Pass5BeforeZlib1());
+}
+
+// A full file system, appended to (see kept::OnAFullFileSystem). A file that Windows opened
+// (as cmd's ">>" does; here append_output.exe) is cut back to its last line end. A standard
+// handle that Wine made from a Linux descriptor (the shell's ">>") cannot be cut: Wine refuses
+// SetEndOfFile on it (error 6), so the file stays full to its last byte, whole up to its last
+// line end.
+TEST(Win32Termination, AFullFileSystemLeavesWholeLinesWhereWindowsOpenedTheFile) {
+  std::string why;
+  if (!kept::CanMountTmpfs(&why)) GTEST_SKIP() << why;
+  const std::string wine = kept::Quoted(WINE_SH) + " " + kept::Quoted(WINE_PREFIX) + " ";
+  const std::string exe = WIN32_DIST "/hashbench.exe";
+  const struct {
+    const char* how;
+    std::string command;
+    bool cut;
+  } cases[] = {
+      // The Wine server opens the file by name in its own mount namespace, not the tmpfs's: the
+      // path goes through the root of the shell, which is in the tmpfs's.
+      {"opened by Windows",
+       wine + kept::Quoted(WIN32_APPEND_OUTPUT) + " \"Z:/proc/$$/root$OUT\" " + kept::Quoted("Z:" + exe) + " </dev/null",
+       true},
+      {"opened by Linux", wine + kept::Quoted(exe) + " >>\"$OUT\" </dev/null", false},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t before : {1000u, 3000u}) {
+      SCOPED_TRACE(std::string(c.how) + ", " + std::to_string(before) + " bytes in the file before");
+      const process::Result r = kept::OnAFullFileSystem(before, c.command);
+      ASSERT_TRUE(r.exited);
+      ASSERT_NE(r.exitCode, 99) << r.err;
+      EXPECT_EQ(r.exitCode, 1) << r.err;
+      EXPECT_EQ(r.err, "hashbench: unhandled EInOutError: Disk full\r\n");
+      ASSERT_EQ(r.out.substr(0, before), std::string(before, 'x'));
+      const std::string part = r.out.substr(before);
+      if (c.cut) {
+        EXPECT_GT(r.out.size(), kept::FullFileSystemSize - kept::LongestLine) << "more than the torn line was cut";
+        kept::ExpectWholeLines(part);
+      } else {
+        EXPECT_EQ(r.out.size(), kept::FullFileSystemSize);
+        kept::ExpectWholeLines(part.substr(0, part.rfind("\r\n") + 2));
+      }
+    }
+  }
 }
 
 // A full pipe made non-blocking by another process: Wine's WriteFile waits for the reader.
