@@ -15,6 +15,14 @@ namespace {
 const std::string Binary = HASHBENCH_BINARY;
 const std::string StandIn = std::string("LD_LIBRARY_PATH=") + FAULTING_LIBRARY_DIR;
 
+// Err without the line that qemu-user adds of its own at the end when the program it runs dies of
+// a signal that dumps core; natively, Err as it is.
+std::string WithoutEmulatorsLine(std::string err) {
+  const std::size_t at = err.rfind("qemu: uncaught target signal ");
+  if (process::UnderEmulation() && at != std::string::npos && err.find('\n', at) == err.size() - 1) err.erase(at);
+  return err;
+}
+
 // A crash in pass 5 through the stand-in zlib: four passes and what pass 5 had measured, one
 // line naming the row and the fault, and death by that signal.
 TEST(Crash, InALibraryKeepsTheFinishedPassesAndNamesTheRow) {
@@ -38,7 +46,7 @@ TEST(Crash, InALibraryKeepsTheFinishedPassesAndNamesTheRow) {
            "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0"});
       EXPECT_FALSE(r.exited) << "exit code " << r.exitCode;
       EXPECT_EQ(r.signal, c.signal);
-      EXPECT_EQ(r.err, c.err);
+      EXPECT_EQ(WithoutEmulatorsLine(r.err), c.err);
       kept::ExpectPassesThen(r.out, 4, kept::Pass5BeforeZlib1());
     }
   }
