@@ -9,6 +9,7 @@
 #include "runtime/Exceptions.h"
 #include "runtime/Format.h"
 #include "runtime/Random.h"
+#include "runtime/Termination.h"
 
 int32_t Iterations = 1000;
 

@@ -8,6 +8,7 @@
 #include "runtime/Console.h"
 #include "runtime/Format.h"
 #include "runtime/Heap.h"
+#include "runtime/Termination.h"
 #include "timing/Measure.h"
 #include "timing/Timers.h"
 
@@ -46,7 +47,9 @@ void RunPass(uint32_t DataSize) {
   rows::ForEachRow(Table, [&](const auto& row) {
     if (group != 0 && row.info.group != group) Output.WriteLn();
     group = row.info.group;
+    SetRunningRow(row.info.label);  // for the report of a crash in the row
     const uint64_t hash = Measure(T, buffer, DataSize, Iterations, row.compute);
+    SetRunningRow(nullptr);
     ReportResult(row.info.label, hash, T);
   });
 }

@@ -29,9 +29,11 @@ ConsoleDevice SetConsoleDevice(ConsoleDevice NewDevice) {
 }
 
 void TextFile::Assign(int Fd) {
+  complete_ = 0;
+  sent_ = 0;
+  used_ = 0;
   fd_ = Fd;
   terminal_ = Device().IsTerminal(Fd);
-  used_ = 0;
 }
 
 void TextFile::WriteLn(std::string_view Text) {
@@ -39,6 +41,7 @@ void TextFile::WriteLn(std::string_view Text) {
   if (used_ + Text.size() + LineEnd.size() > BufferSize) Flush();
   Append(Text);
   Append(LineEnd);
+  complete_ = used_;
   if (terminal_) Flush();
 }
 
@@ -55,11 +58,37 @@ void TextFile::Append(std::string_view Text) {
 
 void TextFile::Flush() {
   if (used_ == 0) return;
-  // Whatever the outcome, these bytes are done with: after a failure they are not retried
-  // and not written again behind later lines.
-  const std::size_t size = used_;
+  const int error = Send(used_);
+  // Whatever the outcome, these bytes are done with: after a failure they are not retried and
+  // not written again behind later lines. complete_ first: SaveLines never sees lines to save
+  // that have gone out.
+  complete_ = 0;
+  sent_ = 0;
   used_ = 0;
-  if (const int error = Device().Write(fd_, buffer_, size)) throw EInOutError(error);
+  if (error) throw EInOutError(error);
+}
+
+int TextFile::Send(std::size_t To) noexcept {
+  while (sent_ < To) {
+    const std::size_t from = sent_;
+    std::size_t written = 0;
+    writing_ = true;
+    const int error = Device().Write(fd_, buffer_ + from, To - from, &written);
+    if (error == 0) sent_ = from + written;
+    writing_ = false;
+    if (error == 0) continue;
+    // A block begins at a line end, so what follows the block's last line end is a torn line.
+    std::size_t whole = sent_;
+    while (whole > 0 && buffer_[whole - 1] != '\n') --whole;
+    if (whole < sent_) Device().CutBack(fd_, sent_ - whole);
+    return error;
+  }
+  return 0;
+}
+
+void TextFile::SaveLines() noexcept {
+  const std::size_t to = complete_;
+  if (sent_ < to) Send(to);
 }
 
 void TextFile::ReadLn() {
@@ -73,10 +102,14 @@ void TextFile::ReadLn() {
   }
 }
 
-void WriteErrorReport(std::string_view Line) {
+void WriteErrorReport(std::string_view Line) noexcept {
   char text[256];
   const std::size_t size = std::min(Line.size(), sizeof text - LineEnd.size());
   std::memcpy(text, Line.data(), size);
   std::memcpy(text + size, LineEnd.data(), LineEnd.size());
-  Device().Write(2, text, size + LineEnd.size());
+  for (std::size_t sent = 0, total = size + LineEnd.size(); sent < total;) {
+    std::size_t written = 0;
+    if (Device().Write(2, text + sent, total - sent, &written)) return;
+    sent += written;
+  }
 }

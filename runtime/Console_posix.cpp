@@ -1,24 +1,35 @@
-#include <csignal>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "runtime/Console.h"
 
+// The system writes a pipe's block of up to PIPE_BUF bytes whole or not at all, so a reader of a
+// pipe never gets part of a line.
+static_assert(TextFile::BufferSize <= PIPE_BUF);
+
 namespace {
 
-int PosixWrite(int Fd, const char* Data, std::size_t Size) {
-  while (Size > 0) {
+// Only async-signal-safe calls: a dying program's handler writes through this too.
+int PosixWrite(int Fd, const char* Data, std::size_t Size, std::size_t* Written) {
+  *Written = 0;
+  for (;;) {
     const ssize_t n = ::write(Fd, Data, Size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
+    if (n > 0) {
+      *Written = static_cast<std::size_t>(n);
+      return 0;
     }
     if (n == 0) return EIO;  // no progress and no error code: never spin on it
-    Data += n;
-    Size -= static_cast<std::size_t>(n);
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return errno;
+    // A non-blocking output that is full: wait until it takes bytes again (or fails).
+    pollfd ready{Fd, POLLOUT, 0};
+    if (::poll(&ready, 1, -1) < 0 && errno != EINTR) return errno;
   }
-  return 0;
 }
 
 int PosixRead(int Fd, char* Data, std::size_t Size, std::size_t* Got) {
@@ -34,9 +45,19 @@ int PosixRead(int Fd, char* Data, std::size_t Size, std::size_t* Got) {
 
 bool PosixIsTerminal(int Fd) { return ::isatty(Fd) == 1; }
 
+// The file's offset is where this program's last write ended (also when it appends).
+bool PosixCutBack(int Fd, std::size_t Count) {
+  struct stat file {};
+  if (::fstat(Fd, &file) != 0 || !S_ISREG(file.st_mode)) return false;
+  const off_t end = ::lseek(Fd, 0, SEEK_CUR);
+  if (end < 0 || static_cast<std::size_t>(end) < Count) return false;
+  const off_t cut = end - static_cast<off_t>(Count);
+  return ::ftruncate(Fd, cut) == 0 && ::lseek(Fd, cut, SEEK_SET) == cut;
+}
+
 }  // namespace
 
-ConsoleDevice PlatformConsoleDevice() { return {PosixWrite, PosixRead, PosixIsTerminal}; }
+ConsoleDevice PlatformConsoleDevice() { return {PosixWrite, PosixRead, PosixIsTerminal, PosixCutBack}; }
 
 void PrepareConsole() {
   std::signal(SIGPIPE, SIG_IGN);

@@ -18,17 +18,15 @@ HANDLE HandleOf(int Fd) {
   }
 }
 
-int Win32Write(int Fd, const char* Data, std::size_t Size) {
-  const HANDLE handle = HandleOf(Fd);
-  while (Size > 0) {
-    const DWORD chunk = Size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(Size);
-    DWORD written = 0;
-    if (!WriteFile(handle, Data, chunk, &written, nullptr)) return static_cast<int>(GetLastError());
-    // A write that succeeds without writing is what a full disk does: never spin on it.
-    if (written == 0) return ERROR_DISK_FULL;
-    Data += written;
-    Size -= written;
-  }
+// The handles are synchronous: a full pipe makes WriteFile wait.
+int Win32Write(int Fd, const char* Data, std::size_t Size, std::size_t* Written) {
+  *Written = 0;
+  const DWORD chunk = Size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(Size);
+  DWORD written = 0;
+  if (!WriteFile(HandleOf(Fd), Data, chunk, &written, nullptr)) return static_cast<int>(GetLastError());
+  // A write that succeeds without writing is what a full disk does: never spin on it.
+  if (written == 0) return ERROR_DISK_FULL;
+  *Written = written;
   return 0;
 }
 
@@ -52,9 +50,19 @@ bool Win32IsTerminal(int Fd) {
   return GetFileType(handle) == FILE_TYPE_CHAR && GetConsoleMode(handle, &mode);
 }
 
+// The program's last write ended at the end of the file: the output is written from its start or
+// appended.
+bool Win32CutBack(int Fd, std::size_t Count) {
+  const HANDLE handle = HandleOf(Fd);
+  if (GetFileType(handle) != FILE_TYPE_DISK) return false;
+  LARGE_INTEGER back;
+  back.QuadPart = -static_cast<LONGLONG>(Count);
+  return SetFilePointerEx(handle, back, nullptr, FILE_END) && SetEndOfFile(handle);
+}
+
 }  // namespace
 
-ConsoleDevice PlatformConsoleDevice() { return {Win32Write, Win32Read, Win32IsTerminal}; }
+ConsoleDevice PlatformConsoleDevice() { return {Win32Write, Win32Read, Win32IsTerminal, Win32CutBack}; }
 
 // No signals to set up: a write to a pipe without a reader simply fails.
 void PrepareConsole() {}

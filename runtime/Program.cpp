@@ -6,6 +6,7 @@
 #include "runtime/Console.h"
 #include "runtime/Exceptions.h"
 #include "runtime/Heap.h"
+#include "runtime/Termination.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ void ReportEscaped(const char* ClassName, const char* Message) {
 
 int RunProgram(void (*MainBlock)()) {
   PrepareConsole();
+  InstallTerminationHandlers();
   // Without the reserve not even the error could be raised: stop before the main block.
   if (!ReserveMem()) {
     ReportEscaped("EOutOfMemory", EOutOfMemory().what());

@@ -37,14 +37,18 @@ struct Console {
     failCount = Error != 0 ? 1 << 30 : 0;
     failWith = Error;
   }
-  static int Write(int fd, const char* data, std::size_t size) {
+  // Takes each write whole.
+  static int Write(int fd, const char* data, std::size_t size, std::size_t* written) {
+    *written = 0;
     if (fd == 2) {
       err.emplace_back(data, size);
+      *written = size;
       return 0;
     }
     const int index = writes++;
     if (failFrom >= 0 && index >= failFrom && index - failFrom < failCount) return failWith;
     out.emplace_back(data, size);
+    *written = size;
     return 0;
   }
   static int Read(int, char*, std::size_t, std::size_t* got) {
@@ -52,6 +56,8 @@ struct Console {
     return readError;
   }
   static bool IsTerminal(int) { return terminal; }
+  static bool CutBack(int, std::size_t) { return false; }
+  static ConsoleDevice Device() { return {Write, Read, IsTerminal, CutBack}; }
 
   // Everything standard output got, in one text.
   static std::string Out() {
@@ -66,7 +72,7 @@ class ScopedConsole {
  public:
   explicit ScopedConsole(bool terminal = false) {
     Console::Reset(terminal);
-    previous_ = SetConsoleDevice({Console::Write, Console::Read, Console::IsTerminal});
+    previous_ = SetConsoleDevice(Console::Device());
   }
   ~ScopedConsole() { SetConsoleDevice(previous_); }
   ScopedConsole(const ScopedConsole&) = delete;

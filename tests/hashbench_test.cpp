@@ -90,7 +90,7 @@ class MainBlockTest : public ::testing::Test {
   void Record(bool terminal = true) {
     Recorder::Reset();
     Recorder::terminal = terminal;
-    const ConsoleDevice replaced = SetConsoleDevice({Recorder::Write, Recorder::Read, Recorder::IsTerminal});
+    const ConsoleDevice replaced = SetConsoleDevice(Recorder::Device());
     if (!recording_) previousDevice_ = replaced;
     recording_ = true;
   }

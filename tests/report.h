@@ -108,6 +108,24 @@ inline ::testing::AssertionResult Parse(const std::string& text, Report* out) {
   return ::testing::AssertionSuccess();
 }
 
+// True when Lines are how a pass begins: nothing, or its header and then its lines in order up
+// to any of its rows.
+inline ::testing::AssertionResult IsStartOfPass(const std::vector<std::string>& lines) {
+  std::vector<std::string> labels = {"header", ""};  // "" is an empty line
+  for (std::size_t g = 0; g < Groups().size(); ++g) {
+    if (g > 0) labels.push_back("");
+    for (const auto& label : Groups()[g]) labels.push_back(label);
+  }
+  if (lines.size() > labels.size()) return ::testing::AssertionFailure() << lines.size() << " lines after the passes";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    Row row;
+    const bool ok = i == 0 ? HeaderSize(lines[i]) != 0
+                           : labels[i].empty() ? lines[i].empty() : bool(ParseRow(lines[i], labels[i], &row));
+    if (!ok) return ::testing::AssertionFailure() << "line " << i << " of the pass: '" << lines[i] << "'";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 inline const std::vector<std::string>& Prompt() {
   static const std::vector<std::string> lines = {"", "Press Enter to exit..."};
   return lines;

@@ -12,30 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/kept_output.h"
 #include "tests/process.h"
 #include "tests/report.h"
 
 namespace {
 
 const std::string Binary = HASHBENCH_BINARY;
-
-// True when Lines are how a pass begins: nothing, or its header and then its lines in order up
-// to any of its rows.
-::testing::AssertionResult IsStartOfPass(const std::vector<std::string>& lines) {
-  std::vector<std::string> labels = {"header", ""};  // "" is an empty line
-  for (std::size_t g = 0; g < report::Groups().size(); ++g) {
-    if (g > 0) labels.push_back("");
-    for (const auto& label : report::Groups()[g]) labels.push_back(label);
-  }
-  if (lines.size() > labels.size()) return ::testing::AssertionFailure() << lines.size() << " lines after the passes";
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    report::Row row;
-    const bool ok = i == 0 ? report::HeaderSize(lines[i]) != 0
-                           : labels[i].empty() ? lines[i].empty() : bool(report::ParseRow(lines[i], labels[i], &row));
-    if (!ok) return ::testing::AssertionFailure() << "line " << i << " of the pass: '" << lines[i] << "'";
-  }
-  return ::testing::AssertionSuccess();
-}
 
 // Checks what a run that ran short of memory must give, and returns its number of complete
 // passes (-1 when it failed): either the error line and the prompt after the lines already
@@ -64,7 +47,7 @@ int ExpectCleanEnd(const process::Result& r) {
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_EQ(r.err, "hashbench: unhandled EOutOfMemory: Out of memory\r\n");
   }
-  EXPECT_TRUE(IsStartOfPass(tail)) << r.out;
+  EXPECT_TRUE(report::IsStartOfPass(tail)) << r.out;
   return ::testing::Test::HasFailure() ? -1 : static_cast<int>(rep.passes.size());
 }
 
@@ -186,18 +169,20 @@ TEST(OutOfMemory, EveryAddressSpaceLimitFromTheStartUpToAFullRunEndsCleanly) {
 }
 
 // Past the file-size limit a write fails like any other, and the error escapes: the redirected
-// report is written at the end, after the handler.
-TEST(FileSizeLimit, IsAFailedWriteAndNoSignal) {
-  const process::Result r =
-      process::Run({Binary}, process::Stdout::File, "", {}, {{RLIMIT_FSIZE, 1024}});
-  ASSERT_TRUE(r.exited) << "killed by signal " << r.signal;
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.err, "hashbench: unhandled EInOutError: I/O error " + std::to_string(EFBIG) + "\r\n");
-  // What the limit let through: the start of the report.
-  ASSERT_EQ(r.out.size(), 1024u);
-  report::Report rep;
-  ASSERT_TRUE(report::Parse(r.out.substr(0, r.out.rfind("\r\n") + 2), &rep));
-  EXPECT_TRUE(IsStartOfPass(rep.tail)) << r.out;
+// report is written at the end, after the handler. The system takes the block up to the limit;
+// the file is then cut back to its last whole line.
+TEST(FileSizeLimit, IsAFailedWriteAndNoSignalAndLeavesWholeLines) {
+  for (const rlim_t limit : {1024, 2048, 3072}) {
+    SCOPED_TRACE("limit " + std::to_string(limit));
+    const process::Result r = process::Run({Binary}, process::Stdout::File, "", {}, {{RLIMIT_FSIZE, limit}});
+    ASSERT_TRUE(r.exited) << "killed by signal " << r.signal;
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "hashbench: unhandled EInOutError: I/O error " + std::to_string(EFBIG) + "\r\n");
+    // Whole lines, and no more than the torn one cut (a line has at most 39 bytes).
+    ASSERT_LE(r.out.size(), limit);
+    EXPECT_GT(r.out.size(), limit - 39);
+    kept::ExpectWholeLines(r.out);
+  }
 }
 
 }  // namespace

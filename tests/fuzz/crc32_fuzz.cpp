@@ -66,7 +66,7 @@ void CheckReport(const fuzz::Input& in, const uint8_t* p, uint32_t len) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Iterations = 1;
-  SetConsoleDevice({fake::Console::Write, fake::Console::Read, fake::Console::IsTerminal});
+  SetConsoleDevice(fake::Console::Device());
   SetAllocator({fake::PassBlock::Allocate, fake::PassBlock::Release});
   return 0;
 }

@@ -25,3 +25,4 @@ gtest_discover_tests(win32_binary_test TEST_PREFIX win32. TEST_FILTER "-*OnATerm
                      DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 gtest_discover_tests(win32_binary_test TEST_PREFIX win32. TEST_FILTER "*OnATerminal*"
                      DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+include(${CMAKE_CURRENT_LIST_DIR}/termination.cmake)

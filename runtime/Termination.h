@@ -1,0 +1,20 @@
+// How the run ends when it is stopped from outside (an interrupt, a request to terminate, a
+// terminal that hangs up) or by a fault in a routine: the whole lines already produced are
+// written, a fault is reported in one line on standard error naming the row that was running,
+// and the process then ends as it would have without the program's help: by the same signal, or
+// on Windows with STATUS_CONTROL_C_EXIT or the exception's own code. An interrupt that the
+// program inherited as ignored (nohup, a background job) stays ignored.
+#pragma once
+
+// Installs the handlers; called once at start-up, before the main block.
+void InstallTerminationHandlers();
+
+// Marks the row being measured by its label (null: none), for the report of a fault. Costs one
+// store; never called inside a timed interval.
+void SetRunningRow(const char* Label) noexcept;
+
+// For the platform's handlers. Both use nothing but the console device.
+// Writes the lines that Output still holds.
+void SaveOutput() noexcept;
+// "hashbench: <Fault> in the row <label>", or "... outside the rows", on standard error.
+void ReportFault(const char* Fault) noexcept;

@@ -1,0 +1,26 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "tests/faulting_library.h"
+
+void Misbehave(const char* What, const char* Marker) {
+  if (strcmp(What, "segv") == 0) {
+    *(volatile int*)0 = 1;
+  } else if (strcmp(What, "bus") == 0) {
+    /* A page of a file beyond its end. */
+    FILE* file = tmpfile();
+    volatile const char* page = mmap(NULL, 4096, PROT_READ, MAP_SHARED, fileno(file), 0);
+    if (page != MAP_FAILED) (void)page[0];
+  } else if (strcmp(What, "ill") == 0) {
+    raise(SIGILL); /* an illegal instruction differs by processor; the signal does not */
+  } else if (strcmp(What, "fpe") == 0) {
+    raise(SIGFPE); /* not every processor traps an integer division by zero */
+  } else if (strcmp(What, "wait") == 0) {
+    if (Marker) close(open(Marker, O_WRONLY | O_CREAT, 0600));
+    for (;;) pause();
+  }
+}

@@ -1,0 +1,106 @@
+// The built program stopped by a signal or by a crash in a row: the lines already measured are
+// kept, and the process ends by the same signal.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+#include "tests/kept_output.h"
+#include "tests/process.h"
+
+namespace {
+
+const std::string Binary = HASHBENCH_BINARY;
+const std::string StandIn = std::string("LD_LIBRARY_PATH=") + FAULTING_LIBRARY_DIR;
+
+// Err without the line that qemu-user adds of its own at the end when the program it runs dies of
+// a signal that dumps core; natively, Err as it is.
+std::string WithoutEmulatorsLine(std::string err) {
+  const std::size_t at = err.rfind("qemu: uncaught target signal ");
+  if (process::UnderEmulation() && at != std::string::npos && err.find('\n', at) == err.size() - 1) err.erase(at);
+  return err;
+}
+
+// A crash in pass 5 through the stand-in zlib: four passes and what pass 5 had measured, one
+// line naming the row and the fault, and death by that signal.
+TEST(Crash, InALibraryKeepsTheFinishedPassesAndNamesTheRow) {
+  const struct {
+    const char* what;
+    int signal;
+    const char* err;
+  } cases[] = {
+      {"segv", SIGSEGV, "hashbench: SIGSEGV (invalid memory access) in the row zlib1.dll\r\n"},
+      {"bus", SIGBUS, "hashbench: SIGBUS (bus error) in the row zlib1.dll\r\n"},
+      {"ill", SIGILL, "hashbench: SIGILL (illegal instruction) in the row zlib1.dll\r\n"},
+      {"fpe", SIGFPE, "hashbench: SIGFPE (arithmetic fault) in the row zlib1.dll\r\n"},
+  };
+  for (const auto& c : cases) {
+    for (const auto mode : {process::Stdout::File, process::Stdout::Capture}) {
+      SCOPED_TRACE(std::string(c.what) + (mode == process::Stdout::File ? " to a file" : " to a pipe"));
+      // AddressSanitizer's own report of a fault would take the program's place.
+      const process::Result r = process::Run(
+          {Binary}, mode, "",
+          {StandIn, "STANDIN_AT_CALL=" + kept::Pass5FirstCall(), std::string("STANDIN_DO=") + c.what,
+           "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0"});
+      EXPECT_FALSE(r.exited) << "exit code " << r.exitCode;
+      EXPECT_EQ(r.signal, c.signal);
+      EXPECT_EQ(WithoutEmulatorsLine(r.err), c.err);
+      kept::ExpectPassesThen(r.out, 4, kept::Pass5BeforeZlib1());
+    }
+  }
+}
+
+// Each interrupt while the stand-in waits in pass 5, from outside, as a user or a system sends it.
+TEST(Interrupt, KeepsTheMeasuredLinesAndEndsByTheSameSignal) {
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const bool toFile : {true, false}) {
+      SCOPED_TRACE(std::string(strsignal(sig)) + (toFile ? " to a file" : " to a pipe"));
+      const kept::TempFile marker(/*create=*/false), out, err;
+      int pipeFds[2] = {-1, -1};
+      int outFd = -1;
+      if (toFile) {
+        outFd = open(out.Path().c_str(), O_WRONLY);
+      } else {
+        ASSERT_EQ(pipe(pipeFds), 0);
+        outFd = pipeFds[1];
+      }
+      const int errFd = open(err.Path().c_str(), O_WRONLY);
+      const pid_t pid = kept::Start(
+          {Binary}, {StandIn, "STANDIN_AT_CALL=" + kept::Pass5FirstCall(), "STANDIN_DO=wait", "STANDIN_MARKER=" + marker.Path()},
+          outFd, errFd);
+      close(outFd);
+      close(errFd);
+      const bool waiting = kept::WaitForFile(marker.Path(), pid);
+      if (waiting) kill(pid, sig);
+      const std::string piped = toFile ? "" : process::ReadAll(pipeFds[0], std::chrono::seconds(60));
+      if (!toFile) close(pipeFds[0]);
+      const process::Result r = process::Decode(process::WaitOrKill(pid), {});
+      ASSERT_TRUE(waiting) << "the stand-in never reached pass 5: " << err.Read();
+      EXPECT_FALSE(r.exited) << "exit code " << r.exitCode;
+      EXPECT_EQ(r.signal, sig);
+      EXPECT_EQ(err.Read(), "");
+      kept::ExpectPassesThen(toFile ? out.Read() : piped, 4, kept::Pass5BeforeZlib1());
+    }
+  }
+}
+
+// nohup and a shell's background jobs start a program with interrupts ignored: they stay so.
+TEST(Interrupt, IgnoredAtTheStartStaysIgnored) {
+  const kept::TempFile marker(/*create=*/false), out;
+  const int outFd = open(out.Path().c_str(), O_WRONLY);
+  const pid_t pid = kept::Start(
+      {Binary}, {StandIn, "STANDIN_AT_CALL=" + kept::Pass5FirstCall(), "STANDIN_DO=wait", "STANDIN_MARKER=" + marker.Path()},
+      outFd, outFd, {SIGHUP});
+  close(outFd);
+  ASSERT_TRUE(kept::WaitForFile(marker.Path(), pid));
+  kill(pid, SIGHUP);
+  kill(pid, SIGTERM);  // queued behind the SIGHUP, which must have done nothing
+  const process::Result r = process::Decode(process::WaitOrKill(pid), {});
+  EXPECT_FALSE(r.exited);
+  EXPECT_EQ(r.signal, SIGTERM);
+  kept::ExpectPassesThen(out.Read(), 4, kept::Pass5BeforeZlib1());
+}
+
+}  // namespace

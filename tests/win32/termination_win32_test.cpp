@@ -1,0 +1,147 @@
+// dist/hashbench.exe under Wine stopped by a crash in a DLL or by Ctrl+C, and writing to a full
+// non-blocking pipe or a full file system: the lines already measured are kept, whole.
+#include <fcntl.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include "tests/kept_output.h"
+#include "tests/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// dist/ with the misbehaving zlib1.dll, in a directory of its own.
+class FaultingFolder {
+ public:
+  FaultingFolder() {
+    char name[] = "/tmp/hashbench-win32-faulting-XXXXXX";
+    path_ = mkdtemp(name);
+    fs::copy(WIN32_DIST, path_);
+    fs::copy_file(WIN32_FAULTING_ZLIB1, path_ + "/zlib1.dll", fs::copy_options::overwrite_existing);
+  }
+  ~FaultingFolder() { fs::remove_all(path_); }
+  std::vector<std::string> Argv() const { return {WINE_SH, WINE_PREFIX, path_ + "/hashbench.exe"}; }
+
+ private:
+  std::string path_;
+};
+
+// The unhandled exception's code is the exit status (Linux sees its low byte).
+TEST(Win32Termination, ACrashInADllKeepsTheFinishedPassesAndNamesTheRow) {
+  const struct {
+    const char* what;
+    int exitCode;
+    const char* err;
+  } cases[] = {
+      {"segv", 0x05, "hashbench: exception 0xC0000005 (access violation) in the row zlib1.dll\r\n"},
+      {"ill", 0x1D, "hashbench: exception 0xC000001D (illegal instruction) in the row zlib1.dll\r\n"},
+  };
+  const FaultingFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const process::Result r = process::Run(folder.Argv(), process::Stdout::File, "",
+                                           {"STANDIN_AT_CALL=" + kept::Pass5FirstCall(), std::string("STANDIN_DO=") + c.what});
+    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_EQ(r.err, c.err);
+    kept::ExpectPassesThen(r.out, 4, kept::Pass5BeforeZlib1());
+  }
+}
+
+// Wine turns SIGINT into Ctrl+C for the program: STATUS_CONTROL_C_EXIT (0xC000013A), never 0.
+TEST(Win32Termination, CtrlCKeepsTheMeasuredLinesAndEndsWithControlCExit) {
+  const FaultingFolder folder;
+  const kept::TempFile marker(/*create=*/false), out, err;
+  const int outFd = open(out.Path().c_str(), O_WRONLY);
+  const int errFd = open(err.Path().c_str(), O_WRONLY);
+  const pid_t pid = kept::Start(folder.Argv(),
+                                {"STANDIN_AT_CALL=" + kept::Pass5FirstCall(), "STANDIN_DO=wait", "STANDIN_MARKER=" + marker.Path()},
+                                outFd, errFd);
+  close(outFd);
+  close(errFd);
+  const bool waiting = kept::WaitForFile(marker.Path(), pid);
+  if (waiting) kill(pid, SIGINT);
+  const process::Result r = process::Decode(process::WaitOrKill(pid), {});
+  ASSERT_TRUE(waiting) << err.Read();
+  ASSERT_TRUE(r.exited) << "signal " << r.signal;
+  EXPECT_EQ(r.exitCode, 0x3A);
+  EXPECT_EQ(err.Read(), "");
+  kept::ExpectPassesThen(out.Read(), 4, kept::Pass5BeforeZlib1());
+}
+
+// A full file system, appended to (see kept::OnAFullFileSystem). A file that Windows opened
+// (as cmd's ">>" does; here append_output.exe) is cut back to its last line end. A standard
+// handle that Wine made from a Linux descriptor (the shell's ">>") cannot be cut: Wine refuses
+// SetEndOfFile on it (error 6), so the file stays full to its last byte, whole up to its last
+// line end.
+TEST(Win32Termination, AFullFileSystemLeavesWholeLinesWhereWindowsOpenedTheFile) {
+  std::string why;
+  if (!kept::CanMountTmpfs(&why)) GTEST_SKIP() << why;
+  const std::string wine = kept::Quoted(WINE_SH) + " " + kept::Quoted(WINE_PREFIX) + " ";
+  const std::string exe = WIN32_DIST "/hashbench.exe";
+  const struct {
+    const char* how;
+    std::string command;
+    bool cut;
+  } cases[] = {
+      // The Wine server opens the file by name in its own mount namespace, not the tmpfs's: the
+      // path goes through the root of the shell, which is in the tmpfs's.
+      {"opened by Windows",
+       wine + kept::Quoted(WIN32_APPEND_OUTPUT) + " \"Z:/proc/$$/root$OUT\" " + kept::Quoted("Z:" + exe) + " </dev/null",
+       true},
+      {"opened by Linux", wine + kept::Quoted(exe) + " >>\"$OUT\" </dev/null", false},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t before : {1000u, 3000u}) {
+      SCOPED_TRACE(std::string(c.how) + ", " + std::to_string(before) + " bytes in the file before");
+      const process::Result r = kept::OnAFullFileSystem(before, c.command);
+      ASSERT_TRUE(r.exited);
+      ASSERT_NE(r.exitCode, 99) << r.err;
+      EXPECT_EQ(r.exitCode, 1) << r.err;
+      EXPECT_EQ(r.err, "hashbench: unhandled EInOutError: Disk full\r\n");
+      ASSERT_EQ(r.out.substr(0, before), std::string(before, 'x'));
+      const std::string part = r.out.substr(before);
+      if (c.cut) {
+        EXPECT_GT(r.out.size(), kept::FullFileSystemSize - kept::LongestLine) << "more than the torn line was cut";
+        kept::ExpectWholeLines(part);
+      } else {
+        EXPECT_EQ(r.out.size(), kept::FullFileSystemSize);
+        kept::ExpectWholeLines(part.substr(0, part.rfind("\r\n") + 2));
+      }
+    }
+  }
+}
+
+// A full pipe made non-blocking by another process: Wine's WriteFile waits for the reader.
+TEST(Win32Termination, AFullNonBlockingPipeThatDrainsGetsTheWholeReport) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK), 0);
+  std::size_t filled = 0;
+  const std::string chunk(4096, 'f');
+  for (ssize_t n; (n = write(fds[1], chunk.data(), chunk.size())) > 0;) filled += static_cast<std::size_t>(n);
+  const kept::TempFile err;
+  const int errFd = open(err.Path().c_str(), O_WRONLY);
+  const pid_t pid = kept::Start({WINE_SH, WINE_PREFIX, WIN32_DIST "/hashbench.exe"}, {}, fds[1], errFd);
+  close(fds[1]);
+  close(errFd);
+  std::this_thread::sleep_for(std::chrono::seconds(2));  // let it meet the full pipe; no timing is checked
+  const std::string text = process::ReadAll(fds[0], std::chrono::seconds(60));
+  close(fds[0]);
+  const process::Result r = process::Decode(process::WaitOrKill(pid), {});
+  ASSERT_TRUE(r.exited) << "signal " << r.signal;
+  EXPECT_EQ(r.exitCode, 0) << err.Read();
+  ASSERT_GE(text.size(), filled);
+  report::Report rep;
+  ASSERT_TRUE(report::Parse(text.substr(filled), &rep));
+  EXPECT_EQ(rep.passes.size(), 10u);
+  EXPECT_EQ(rep.tail, (std::vector<std::string>{"", "Press Enter to exit..."}));
+}
+
+}  // namespace
