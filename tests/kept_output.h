@@ -132,6 +132,26 @@ inline std::string Quoted(const std::string& text) {
   return q + "'";
 }
 
+// A pipe that another process made non-blocking (the flag belongs to the pipe, not to a
+// descriptor) and filled: a program that writes to it first meets EAGAIN. Filled: the bytes, all
+// 'f', that come out of it before the program's.
+struct FullPipe {
+  int read = -1;
+  int write = -1;
+  std::size_t filled = 0;
+};
+inline FullPipe FullNonBlockingPipe() {
+  FullPipe p;
+  int fds[2];
+  if (pipe(fds) != 0) return p;
+  p.read = fds[0];
+  p.write = fds[1];
+  fcntl(p.write, F_SETFL, fcntl(p.write, F_GETFL) | O_NONBLOCK);
+  const std::string chunk(4096, 'f');
+  for (ssize_t n; (n = ::write(p.write, chunk.data(), chunk.size())) > 0;) p.filled += static_cast<std::size_t>(n);
+  return p;
+}
+
 // A temporary file's name, removed afterwards (created empty when Create).
 class TempFile {
  public:

@@ -79,13 +79,11 @@ bool WaitsToWrite(pid_t pid) {
 // and it is full when the program first writes: the program waits for the reader instead of
 // failing, and the report is whole.
 TEST(NonBlockingOutput, AFullPipeThatDrainsGetsTheWholeReport) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  ASSERT_EQ(fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK), 0);
-  std::size_t filled = 0;
-  const std::string chunk(4096, 'f');
-  for (ssize_t n; (n = write(fds[1], chunk.data(), chunk.size())) > 0;) filled += static_cast<std::size_t>(n);
+  const kept::FullPipe pipe = kept::FullNonBlockingPipe();
+  ASSERT_GE(pipe.read, 0);
   ASSERT_EQ(errno, EAGAIN);
+  const int fds[2] = {pipe.read, pipe.write};
+  const std::size_t filled = pipe.filled;
   const kept::TempFile err;
   const int errFd = open(err.Path().c_str(), O_WRONLY);
   const pid_t pid = kept::Start({Binary}, {}, fds[1], errFd);
