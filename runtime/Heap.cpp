@@ -30,7 +30,7 @@ constexpr std::size_t CheckSize = 16 * 1024;
 
 }  // namespace
 
-bool ReserveMem() {
+bool HeapCanRaise() {
   void* block = std::malloc(CheckSize);
   // The compiler must not drop the pair, nor take it to have succeeded.
   asm volatile("" : "+r"(block) : : "memory");

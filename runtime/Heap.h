@@ -15,7 +15,7 @@ using HeapBlock = std::unique_ptr<void, FreeMemDeleter>;
 
 // The start-up check of the heap: false when it cannot supply a small block (16 KB), and then
 // no error could be raised and reported either.
-bool ReserveMem();
+bool HeapCanRaise();
 
 struct Allocator {
   void* (*Allocate)(std::size_t Count, std::size_t Size);  // calloc's contract

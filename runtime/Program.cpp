@@ -22,8 +22,9 @@ void ReportEscaped(const char* ClassName, const char* Message) {
 int RunProgram(void (*MainBlock)()) {
   PrepareConsole();
   InstallTerminationHandlers();
-  // Without the reserve not even the error could be raised: stop before the main block.
-  if (!ReserveMem()) {
+  // A heap that cannot supply even a small block could not raise an error either: stop
+  // before the main block.
+  if (!HeapCanRaise()) {
     ReportEscaped("EOutOfMemory", EOutOfMemory().what());
     return 1;
   }

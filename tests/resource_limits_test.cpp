@@ -118,7 +118,7 @@ bool LoaderFailed(const process::Result& r) {
 
 // From the least address-space limit with which the loader starts the program, page by page,
 // upward until a run is complete. Twice: with glibc's heap as it is, which grows 128 KB at a
-// time, so that under every limit there is either no heap left for the reserve or enough for
+// time, so that under every limit there is either no heap left for the start-up check or enough for
 // the whole run; and without that pad, so that a pass that asks for more than the limit leaves
 // can find no memory (whether a run's sizes reach such a limit depends on what it draws).
 TEST(OutOfMemory, EveryAddressSpaceLimitFromTheStartUpToAFullRunEndsCleanly) {
