@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/Exceptions.h"
+#include "runtime/Termination.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ int TextFile::Send(std::size_t To) noexcept {
     const int error = Device().Write(fd_, buffer_ + from, To - from, &written);
     if (error == 0) sent_ = from + written;
     writing_ = false;
+    EndIfInterrupted();
     if (error == 0) continue;
     // A block begins at a line end, so what follows the block's last line end is a torn line.
     std::size_t whole = sent_;

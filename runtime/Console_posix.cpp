@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "runtime/Console.h"
+#include "runtime/Termination.h"
 
 // The system writes a pipe's block of up to PIPE_BUF bytes whole or not at all, so a reader of a
 // pipe never gets part of a line.
@@ -18,6 +19,8 @@ namespace {
 int PosixWrite(int Fd, const char* Data, std::size_t Size, std::size_t* Written) {
   *Written = 0;
   for (;;) {
+    // An interrupt during the write or the wait below has been put off until now.
+    EndIfInterrupted();
     const ssize_t n = ::write(Fd, Data, Size);
     if (n > 0) {
       *Written = static_cast<std::size_t>(n);

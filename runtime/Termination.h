@@ -13,6 +13,10 @@ void InstallTerminationHandlers();
 // store; never called inside a timed interval.
 void SetRunningRow(const char* Label) noexcept;
 
+// Called by the console after each system write of the output, and before it writes again: ends
+// the run, saving its output first, when an interrupt came while the write was under way.
+void EndIfInterrupted() noexcept;
+
 // For the platform's handlers. Both use nothing but the console device.
 // Writes the lines that Output still holds.
 void SaveOutput() noexcept;

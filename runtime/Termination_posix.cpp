@@ -2,6 +2,9 @@
 #include <csignal>
 #include <initializer_list>
 
+#include <unistd.h>
+
+#include "runtime/Console.h"
 #include "runtime/Termination.h"
 
 namespace {
@@ -9,6 +12,14 @@ namespace {
 // The first handler to run saves the output; one that runs while it does (a second interrupt,
 // or a fault while saving) ends the process at once.
 volatile std::sig_atomic_t handling = 0;
+// An interrupt that came during a system write of the output, for the console to act on once the
+// write has returned: only then is it known how much of the block the system took.
+volatile std::sig_atomic_t deferred = 0;
+// The signal the run ends by, once its output is being saved.
+volatile std::sig_atomic_t ending = 0;
+// Saving may wait on an output that takes nothing (a full pipe that nobody reads); after this long
+// the run ends by its signal all the same.
+constexpr unsigned SaveSeconds = 2;
 
 // A fault may be a stack that has run out: its handler runs on a stack of its own.
 alignas(16) char faultStack[64 * 1024];
@@ -26,12 +37,25 @@ alignas(16) char faultStack[64 * 1024];
   _exit(128 + Signal);  // not reached: the default action of each of these signals ends the process
 }
 
-void OnInterrupt(int Signal) {
-  if (!handling) {
-    handling = 1;
-    SaveOutput();
-  }
+void OnSaveTimeout(int) { DieBy(ending); }
+
+// Fault: the fault's name for the line on standard error; null for an interrupt.
+[[noreturn]] void SaveAndDie(int Signal, const char* Fault) {
+  handling = 1;
+  ending = Signal;
+  alarm(SaveSeconds);
+  SaveOutput();
+  if (Fault != nullptr) ReportFault(Fault);
   DieBy(Signal);
+}
+
+void OnInterrupt(int Signal) {
+  if (handling) DieBy(Signal);
+  if (Output.InSystemWrite()) {
+    deferred = Signal;
+    return;
+  }
+  SaveAndDie(Signal, nullptr);
 }
 
 const char* FaultName(int Signal) {
@@ -45,12 +69,8 @@ const char* FaultName(int Signal) {
 }
 
 void OnFault(int Signal) {
-  if (!handling) {
-    handling = 1;
-    SaveOutput();
-    ReportFault(FaultName(Signal));
-  }
-  DieBy(Signal);
+  if (handling) DieBy(Signal);
+  SaveAndDie(Signal, FaultName(Signal));
 }
 
 void Install(int Signal, void (*Handler)(int), int Flags) {
@@ -74,4 +94,12 @@ void InstallTerminationHandlers() {
   sigaltstack(&stack, nullptr);
   for (int s : {SIGINT, SIGTERM, SIGHUP}) Install(s, OnInterrupt, 0);
   for (int s : {SIGSEGV, SIGBUS, SIGILL, SIGFPE}) Install(s, OnFault, SA_ONSTACK);
+  Install(SIGALRM, OnSaveTimeout, 0);
+}
+
+void EndIfInterrupted() noexcept {
+  if (const int signal = deferred) {
+    deferred = 0;
+    SaveAndDie(signal, nullptr);
+  }
 }

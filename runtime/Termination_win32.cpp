@@ -84,3 +84,6 @@ void InstallTerminationHandlers() {
   SetConsoleCtrlHandler(OnControl, TRUE);
   SetUnhandledExceptionFilter(OnException);
 }
+
+// The control handler stops the program's thread outside a system write itself.
+void EndIfInterrupted() noexcept {}

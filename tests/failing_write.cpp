@@ -1,11 +1,13 @@
 // Preloaded into the built program (LD_PRELOAD): write to standard output takes WRITE_FAIL_AFTER
 // bytes in all, the last of them in a short write, and then fails with the errno
 // WRITE_FAIL_ERRNO, as a full disk does; WRITE_FAIL_ERRNO=0: returns 0 instead. Unset: no write
-// fails.
+// fails. WRITE_INTERRUPT set: the first write to standard output is made in full and SIGINT is
+// raised before it returns, as when an interrupt arrives while the system takes the block.
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 
 namespace {
@@ -17,6 +19,15 @@ long taken = 0;
 extern "C" ssize_t write(int fd, const void* data, std::size_t size) {
   static auto next = reinterpret_cast<ssize_t (*)(int, const void*, std::size_t)>(dlsym(RTLD_NEXT, "write"));
   static const char* after = std::getenv("WRITE_FAIL_AFTER");
+  static bool interrupt = std::getenv("WRITE_INTERRUPT") != nullptr;
+  if (fd == 1 && interrupt) {
+    interrupt = false;
+    const ssize_t n = next(fd, data, size);
+    const int error = errno;
+    raise(SIGINT);
+    errno = error;
+    return n;
+  }
   if (fd != 1 || after == nullptr) return next(fd, data, size);
   const long limit = std::atol(after);
   if (taken >= limit) {

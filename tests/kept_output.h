@@ -152,6 +152,16 @@ inline FullPipe FullNonBlockingPipe() {
   return p;
 }
 
+// Whether the process sleeps in a kernel function whose name contains What (from /proc).
+inline bool WaitsIn(pid_t pid, const std::string& what) {
+  const int fd = open(("/proc/" + std::to_string(pid) + "/wchan").c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  char text[64] = {};
+  const ssize_t n = read(fd, text, sizeof text - 1);
+  close(fd);
+  return n > 0 && std::string(text).find(what) != std::string::npos;
+}
+
 // A temporary file's name, removed afterwards (created empty when Create).
 class TempFile {
  public:

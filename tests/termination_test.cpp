@@ -1,11 +1,15 @@
 // The built program stopped by a signal or by a crash in a row: the lines already measured are
 // kept, and the process ends by the same signal.
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <string>
+#include <thread>
 
 #include "tests/kept_output.h"
 #include "tests/process.h"
@@ -101,6 +105,44 @@ TEST(Interrupt, IgnoredAtTheStartStaysIgnored) {
   EXPECT_FALSE(r.exited);
   EXPECT_EQ(r.signal, SIGTERM);
   kept::ExpectPassesThen(out.Read(), 4, kept::Pass5BeforeZlib1());
+}
+
+// An interrupt that arrives while the system takes a block: the handler cannot tell how much of it
+// was written, so the run ends once the write has returned, and every line is there once.
+TEST(Interrupt, DuringASystemWriteLeavesEachLineOnce) {
+  if (process::UnderEmulation()) GTEST_SKIP() << "a preloaded library would meet the emulator's loader";
+  const process::Result r = process::Run({Binary}, process::Stdout::File, "",
+                                         {"LD_PRELOAD=" FAILING_WRITE, "ASAN_OPTIONS=verify_asan_link_order=0",
+                                          "WRITE_INTERRUPT=1"});
+  EXPECT_FALSE(r.exited) << "exit code " << r.exitCode;
+  EXPECT_EQ(r.signal, SIGINT);
+  report::Report rep;
+  ASSERT_TRUE(report::Parse(r.out, &rep)) << r.out;
+  EXPECT_EQ(rep.passes.size(), 10u);
+  for (const auto& pass : rep.passes) kept::ExpectHashesOfZeros(pass);
+  EXPECT_EQ(rep.tail, (std::vector<std::string>{"", "Press Enter to exit..."}));
+}
+
+// An interrupt while the program waits for a full pipe that nobody drains ends the run.
+TEST(Interrupt, WhileWaitingForAFullPipeEndsTheRun) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK), 0);
+  const std::string chunk(4096, 'f');
+  while (write(fds[1], chunk.data(), chunk.size()) > 0) {
+  }
+  ASSERT_EQ(fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) & ~O_NONBLOCK), 0);
+  const pid_t pid = kept::Start({Binary}, {}, fds[1], fds[1]);
+  close(fds[1]);
+  // Once it waits in its write (or has ended, the failure this is about), or after a minute.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!kept::WaitsIn(pid, "pipe") && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  kill(pid, SIGINT);
+  const process::Result r = process::Decode(process::WaitOrKill(pid, std::chrono::seconds(20)), {});
+  close(fds[0]);
+  EXPECT_FALSE(r.exited) << "exit code " << r.exitCode;
+  EXPECT_EQ(r.signal, SIGINT);
 }
 
 }  // namespace

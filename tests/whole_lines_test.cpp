@@ -65,16 +65,6 @@ TEST(PartialWrite, AFullFileSystemLeavesWholeLinesOnly) {
   }
 }
 
-// The process's state letter and where it sleeps, from /proc.
-bool WaitsToWrite(pid_t pid) {
-  const int fd = open(("/proc/" + std::to_string(pid) + "/wchan").c_str(), O_RDONLY);
-  if (fd < 0) return false;
-  char text[64] = {};
-  const ssize_t n = read(fd, text, sizeof text - 1);
-  close(fd);
-  return n > 0 && std::string(text).find("poll") != std::string::npos;
-}
-
 // Another process made the pipe non-blocking (the flag belongs to the pipe, not to a descriptor)
 // and it is full when the program first writes: the program waits for the reader instead of
 // failing, and the report is whole.
@@ -94,7 +84,7 @@ TEST(NonBlockingOutput, AFullPipeThatDrainsGetsTheWholeReport) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   int status = 0;
   bool ended = false;
-  while (!(ended = waitpid(pid, &status, WNOHANG) == pid) && !WaitsToWrite(pid) &&
+  while (!(ended = waitpid(pid, &status, WNOHANG) == pid) && !kept::WaitsIn(pid, "poll") &&
          std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   const std::string text = process::ReadAll(fds[0], std::chrono::seconds(60));
