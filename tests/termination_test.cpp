@@ -125,12 +125,10 @@ TEST(Interrupt, DuringASystemWriteLeavesEachLineOnce) {
 
 // An interrupt while the program waits for a full pipe that nobody drains ends the run.
 TEST(Interrupt, WhileWaitingForAFullPipeEndsTheRun) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  ASSERT_EQ(fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK), 0);
-  const std::string chunk(4096, 'f');
-  while (write(fds[1], chunk.data(), chunk.size()) > 0) {
-  }
+  const kept::FullPipe full = kept::FullNonBlockingPipe();
+  ASSERT_GE(full.read, 0);
+  const int fds[2] = {full.read, full.write};
+  // Blocking again, so that the program waits in its write.
   ASSERT_EQ(fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) & ~O_NONBLOCK), 0);
   const pid_t pid = kept::Start({Binary}, {}, fds[1], fds[1]);
   close(fds[1]);
