@@ -15,7 +15,15 @@
 
 namespace rows {
 
-enum class Kind { Ours, Library, Peer };
+// Ours: the report's own routines; Library: the report's library rows; Peer: an implementation
+// from the field that only the suite times; OwnReference: a yardstick of ours that only the
+// suite times (the processor's CRC-32C instruction in one stream, the read limit).
+enum class Kind { Ours, Library, Peer, OwnReference };
+
+// What a routine computes, for grouping figures: routines of a family compute the same kind of
+// value and answer the same question. None: the read limit, which computes nothing of use and
+// is the ceiling of every family.
+enum class Family { Crc32, Crc32c, Hash32, Hash64, None };
 
 // The independent computation a row's result must equal: CRCs one bit at a time, and the
 // other implementation of CityHash (abseil's for ours, ours for abseil's).
@@ -25,6 +33,7 @@ struct RowInfo {
   const char* label;    // the report's label; nullptr for a row that only the suite times
   const char* routine;  // the suite's name: BM_<routine>...
   int group;            // the report's group, 1 to 3; 0 outside the report
+  Family family;
   Kind kind;
   Reference reference;
   const char* about;    // the code behind the row, for readers of the figures (a library's from
@@ -48,29 +57,29 @@ inline const char* CityBytes(const uint8_t* Data) { return reinterpret_cast<cons
 // The eight rows in the report's order, in its three groups.
 inline constexpr std::tuple ReportRows{
     // The table-driven CRC-32 written in place, over CRC32Table itself.
-    Row{{"pascal", "pascal", 1, Kind::Ours, Reference::Crc32Bitwise,
+    Row{{"pascal", "pascal", 1, Family::Crc32, Kind::Ours, Reference::Crc32Bitwise,
          "the byte-wise table-driven CRC-32 loop, written in place in the pass and compiled with the program"},
         [](const uint8_t* Data, uint32_t Len) {
           uint32_t crc = 0xFFFFFFFF;
           for (uint32_t i = 0; i < Len; ++i) crc = CRC32Table[(Data[i] ^ crc) & 0xFF] ^ (crc >> 8);
           return ~crc;
         }},
-    Row{{"assembler", "CRC32Calc", 1, Kind::Ours, Reference::Crc32Bitwise,
+    Row{{"assembler", "CRC32Calc", 1, Family::Crc32, Kind::Ours, Reference::Crc32Bitwise,
          "CRC32Calc, the same loop written by hand in assembly (C++ where there is none)"},
         [](const uint8_t* Data, uint32_t Len) { return CRC32Calc(Data, Len); }},
-    Row{{"crc32cfast", "crc32cfast", 1, Kind::Ours, Reference::Crc32cBitwise,
+    Row{{"crc32cfast", "crc32cfast", 1, Family::Crc32c, Kind::Ours, Reference::Crc32cBitwise,
          "crc32cfast, CRC-32C by slicing-by-8 over eight tables built at start"},
         [](const uint8_t* Data, uint32_t Len) { return crc32cfast(0, Data, Len); }},
-    Row{{"libcrc32.dll", "isal_crc32", 2, Kind::Library, Reference::Crc32Bitwise, libcrc32::About},
+    Row{{"libcrc32.dll", "isal_crc32", 2, Family::Crc32, Kind::Library, Reference::Crc32Bitwise, libcrc32::About},
         [](const uint8_t* Data, uint32_t Len) { return libcrc32::crc32(0, Data, Len); }},
-    Row{{"zlib1.dll", "zlib_crc32", 2, Kind::Library, Reference::Crc32Bitwise, zlib1::About},
+    Row{{"zlib1.dll", "zlib_crc32", 2, Family::Crc32, Kind::Library, Reference::Crc32Bitwise, zlib1::About},
         [](const uint8_t* Data, uint32_t Len) { return zlib1::crc32(0, Data, Len); }},
-    Row{{"libzlib1.dll", "libdeflate_crc32", 2, Kind::Library, Reference::Crc32Bitwise, libzlib1::About},
+    Row{{"libzlib1.dll", "libdeflate_crc32", 2, Family::Crc32, Kind::Library, Reference::Crc32Bitwise, libzlib1::About},
         [](const uint8_t* Data, uint32_t Len) { return libzlib1::crc32(0, Data, Len); }},
-    Row{{"CityHash32", "CityHash32", 3, Kind::Ours, Reference::AbseilCityHash32,
+    Row{{"CityHash32", "CityHash32", 3, Family::Hash32, Kind::Ours, Reference::AbseilCityHash32,
          "CityHash v1.1 CityHash32, our own implementation"},
         [](const uint8_t* Data, uint32_t Len) { return CityHash32(CityBytes(Data), Len); }},
-    Row{{"CityHash64", "CityHash64", 3, Kind::Ours, Reference::AbseilCityHash64,
+    Row{{"CityHash64", "CityHash64", 3, Family::Hash64, Kind::Ours, Reference::AbseilCityHash64,
          "CityHash v1.1 CityHash64, our own implementation"},
         [](const uint8_t* Data, uint32_t Len) { return CityHash64(CityBytes(Data), Len); }},
 };

@@ -34,7 +34,7 @@ import suite_results  # noqa: E402
 CALLS = 1000  # timed calls per row
 FASTEST = 1 / 3  # no pass may take less than this share of the suite's time
 LARGEST = 51200  # the largest buffer of a pass
-SUITE_SIZES = sorted([2 ** k for k in range(17)] + [LARGEST])
+SUITE_SIZES = sorted([4 ** k for k in range(9)] + [LARGEST])
 
 HEADER = re.compile(r"^Data size = (\d+) bytes$")
 RESULT = re.compile(r"^ *(\S+)  0x[0-9A-F]{8} +(-?\d+)$")

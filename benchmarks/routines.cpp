@@ -17,20 +17,24 @@ using rows::Row;
 
 // Timed by the suite only, as yardsticks for our CityHash.
 constexpr std::tuple PeerRows{
-    Row{{nullptr, "abseil_CityHash32", 0, Kind::Peer, Reference::CityHash32, "abseil, CityHash32 (absl::hash_internal)"},
+    Row{{nullptr, "abseil_CityHash32", 0, rows::Family::Hash32, Kind::Peer, Reference::CityHash32, "abseil, CityHash32 (absl::hash_internal)"},
         [](const uint8_t* Data, uint32_t Len) {
           return absl::hash_internal::CityHash32(rows::CityBytes(Data), Len);
         }},
-    Row{{nullptr, "abseil_CityHash64", 0, Kind::Peer, Reference::CityHash64, "abseil, CityHash64 (absl::hash_internal)"},
+    Row{{nullptr, "abseil_CityHash64", 0, rows::Family::Hash64, Kind::Peer, Reference::CityHash64, "abseil, CityHash64 (absl::hash_internal)"},
         [](const uint8_t* Data, uint32_t Len) {
           return absl::hash_internal::CityHash64(rows::CityBytes(Data), Len);
         }},
 };
 
+// Yardsticks of our own, timed by the suite only.
+constexpr std::tuple OwnReferenceRows{};
+
 template <class Visitor>
 void ForEachSuiteRow(Visitor&& Visit) {
   rows::ForEachRow(rows::ReportRows, Visit);
   rows::ForEachRow(PeerRows, Visit);
+  rows::ForEachRow(OwnReferenceRows, Visit);
 }
 
 const bool registered = [] {
@@ -54,8 +58,21 @@ const char* KindName(Kind K) {
     case Kind::Ours: return "ours";
     case Kind::Library: return "library";
     case Kind::Peer: return "peer";
+    case Kind::OwnReference: return "reference";
   }
   return "";
+}
+
+// null for the read limit, which belongs to no family.
+const char* FamilyName(rows::Family F) {
+  switch (F) {
+    case rows::Family::Crc32: return "CRC-32";
+    case rows::Family::Crc32c: return "CRC-32C";
+    case rows::Family::Hash32: return "32-bit hashes";
+    case rows::Family::Hash64: return "64-bit hashes";
+    case rows::Family::None: return nullptr;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -68,7 +85,7 @@ std::string RowsJson() {
     const rows::RowInfo& r = row.info;
     if (json.size() > 1) json += ",";
     json += "\n  {\"routine\": " + Quoted(r.routine) + ", \"label\": " + Quoted(r.label) + ", \"group\": " +
-            (r.group != 0 ? std::to_string(r.group) : "null") + ", \"bits\": " + std::to_string(row.bits) +
+            (r.group != 0 ? std::to_string(r.group) : "null") + ", \"family\": " + Quoted(FamilyName(r.family)) + ", \"bits\": " + std::to_string(row.bits) +
             ", \"kind\": " + Quoted(KindName(r.kind)) + ", \"reference\": " + Quoted(rows::ReferenceName(r.reference)) +
             ", \"about\": " + Quoted(r.about) + "}";
   });

@@ -33,7 +33,7 @@ struct Block {
 
 std::vector<uint32_t> Sizes() {
   std::vector<uint32_t> sizes;
-  for (uint32_t size = 1; size <= 65536; size *= 2) {
+  for (uint32_t size = 1; size <= 65536; size *= 4) {
     if (size == 65536) sizes.push_back(51200);
     sizes.push_back(size);
   }

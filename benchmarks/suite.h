@@ -32,7 +32,7 @@ struct Case {
   uint32_t size;
 };
 
-// 1, 2, 4, ... 65536, and 51200 (the largest buffer of the report), in ascending order.
+// 1, 4, 16, ... 65536, and 51200 (the largest buffer of the report), in ascending order.
 std::vector<uint32_t> Sizes();
 
 // Every combination of mode, content, offset and size.
