@@ -161,6 +161,7 @@ def draw(results, path, png):
                 "half of the repetitions", ha="center", fontsize=10.5)
     figure.text(0.5, 0.1 / height, describe(path, results), ha="center", fontsize=9, color="dimgrey")
     figure.savefig(png, dpi=100)
+    return figure
 
 
 def main():

@@ -83,7 +83,7 @@ def over_range(points):
 
 
 def cycles(figure):
-    return f"{figure['cpb']:.3g}" if figure and "cpb" in figure else "-"
+    return f"{figure['cpb']:#.3g}" if figure and "cpb" in figure else "-"
 
 
 def cell(figure):
