@@ -29,6 +29,9 @@ STYLE = {"ours": dict(linestyle="-", linewidth=1.9, alpha=1.0, markersize=4.5),
          "peer": dict(linestyle="-.", linewidth=1.3, alpha=0.8, markersize=7.5, markerfacecolor="none"),
          "reference": dict(linestyle=":", linewidth=2.2, alpha=1.0, markersize=7, marker="x")}
 CEILING = dict(linestyle="-", linewidth=5, alpha=0.35, color="black", solid_capstyle="butt")
+KEY = [("ours", "solid, filled: ours"), ("library", "dashed, hollow: a library"),
+       ("peer", "dash-dot, hollow: a peer"), ("reference", "dotted, x: a yardstick of our own"),
+       ("limit", "wide grey: the read limit")]
 MARKERS = ["o", "s", "^", "D", "v", "P", "X", "<", ">", "*", "h", "d"]
 # Inches of the figure: a family's panels, a line of its legend, the space for axis labels.
 ABSOLUTE, RELATIVE, LEGEND_LINE, LABELS = 4.2, 2.4, 0.24, 0.9
@@ -156,9 +159,10 @@ def draw(results, path, png):
     figure.suptitle("Which routine is fastest at which size, by family, under the read limit: independent "
                     "calls over zero bytes\nat an aligned start, as the report makes them", fontsize=14,
                     y=1 - 0.25 / height)
-    figure.text(0.5, 0.45 / height, "solid, filled: ours   dashed, hollow: a library   dash-dot, hollow: a "
-                "peer   dotted, x: a yardstick of our own   wide grey: the read limit   band: the middle "
-                "half of the repetitions", ha="center", fontsize=10.5)
+    kinds = {r["kind"] for r in rows if suite_results.family(r) is not None}
+    key = [text for kind, text in KEY if kind in kinds or (kind == "limit" and limit)]
+    figure.text(0.5, 0.45 / height, "   ".join(key + ["band: the middle half of the repetitions"]),
+                ha="center", fontsize=10.5)
     figure.text(0.5, 0.1 / height, describe(path, results), ha="center", fontsize=9, color="dimgrey")
     figure.savefig(png, dpi=100)
     return figure

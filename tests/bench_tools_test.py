@@ -276,7 +276,7 @@ def verdicts(output):
               "the middle halves of the repetitions overlap; figures of the first):\n"
     if heading not in output:
         return None
-    return "".join(line + "\n" for line in output.split(heading)[1].split("\n") if line.startswith("  "))
+    return output.split(heading)[1].rstrip("\n").split("\n\n")[0] + "\n"
 
 
 class Families(unittest.TestCase):
@@ -305,6 +305,18 @@ class Families(unittest.TestCase):
         self.assertNotIn("32-bit hashes", output)  # a family without routines
         self.assertRegex(output, r"\n  1=  libcrc32.dll \(isal_crc32\) +0.900 \(3%\) +3.33 +12.0 \(2%\) +0.250 "
                                  r"+12.8 \(2%\) +0.234 +12.8 \(2%\) +0.234\n  1=  libzlib1.dll")
+
+    def test_a_routine_that_failed_at_a_size_is_left_out_of_that_ranges_verdict_only(self):
+        document = made_record()
+        document["benchmarks"] = [b for b in document["benchmarks"] if b["run_name"] != "BM_XXH3_64bits/1024"]
+        document["benchmarks"].append({"name": "BM_XXH3_64bits/1024", "run_name": "BM_XXH3_64bits/1024",
+                                       "run_type": "iteration", "error_occurred": True,
+                                       "error_message": "XXH3_64bits: 0x1 where 0x2 was expected"})
+        code, output = script("summary.py", self.write("failed.json", document))
+        self.assertEqual(code, 1, output)
+        expected = VERDICTS.replace("XXH3_64bits: 28.0 GB/s, 0.107 cycles/B, 70%", "CityHash64: 14.0 GB/s, 0.214 cycles/B, 35%")
+        self.assertEqual(verdicts(output), expected, output)
+        self.assertIn("1 benchmark(s) found a wrong result:\n  BM_XXH3_64bits/1024: XXH3_64bits: 0x1 where", output)
 
     def test_without_the_clocks_counters_cycles_are_a_dash(self):
         code, output = script("summary.py", self.write("no-clock.json", made_record(counters=False)))
