@@ -7,9 +7,9 @@ Google's compare.py (Debian's libbenchmark-tools) does the comparison: for every
 change of each repetition's time and of the aggregates, and a two-sided Mann-Whitney U test over
 the repetitions of both records. Its whole table goes to TABLE. This prints how the records'
 contexts differ (or that they agree), the core's clock of each where measured, the routines and
-benchmarks only one record has (the rest, what both have, is compared), how many benchmarks the U test on the processor time
-(which the suite's GB/s are computed from) finds significant at P against how many chance alone
-would, and per routine the median change of its benchmarks' time. A shared machine drifts
+benchmarks only one record has (what both have is compared), how many benchmarks the U test on
+the processor time (which the suite's GB/s are computed from) finds significant at P against
+how many chance alone would, and per routine the median change of its benchmarks' time. A shared machine drifts
 between two runs, moving every routine alike; so a routine differs only when more of its
 benchmarks are significant than chance gives (a binomial test at P) and its median change lies
 more than M (default 5%) from the machine's drift, the median change of the other routines'

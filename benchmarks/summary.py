@@ -103,11 +103,13 @@ def verdicts(results, rows):
         members = [routine for routine in results.routines()
                    if routine in rows and family_of(rows[routine]) == name]
         for heading, low, high in RANGES:
-            # The range's sizes at which every routine of the family, and the read limit, has figures.
+            # The range's sizes with figures; routines without figures at every one of them (a
+            # benchmark that found a wrong result has none) are left out of the verdict.
             series = {routine: dict(results.series(routine)) for routine in members}
             limit = dict(results.series(ceiling["routine"])) if ceiling else {}
-            sizes = [s for s in results.sizes() if low <= s <= high and all(s in f for f in series.values())]
-            if not members or not sizes:
+            sizes = [s for s in results.sizes() if low <= s <= high and any(s in f for f in series.values())]
+            series = {routine: f for routine, f in series.items() if all(s in f for s in sizes)}
+            if not series or not sizes:
                 continue
             table = sorted(((routine, over_range([f[s] for s in sizes])) for routine, f in series.items()),
                            key=lambda entry: -entry[1]["gbps"])
