@@ -118,7 +118,7 @@ def main():
                          key=lambda entry: -abs(medians.get(entry[0], 0)))
     clocks = [r.get("context", {}).get("core_clock_ghz") for r in (old, new)]
     if any(clocks):
-        print("The core's clock at the start: " + " -> ".join(f"{float(c):.2f} GHz" if c else "not measured"
+        print("The core's clock at the start: " + " -> ".join(suite_results.ghz(c) if c else "not measured"
                                                            for c in clocks) + ".")
 
     print(f"Google Benchmark's compare.py, whole table in {args.table}; what both records have is compared.")

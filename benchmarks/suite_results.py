@@ -33,6 +33,14 @@ def title(row):
     return f"{label} ({routine})"
 
 
+def ghz(text):
+    """The context's core_clock_ghz for people: "3.05 GHz" (the text itself if not a number)."""
+    try:
+        return f"{float(text):.2f} GHz"
+    except ValueError:
+        return text
+
+
 def family(row):
     """What a row computes: "CRC-32", "CRC-32C", "32-bit hashes", "64-bit hashes", or None for
     the read limit, the ceiling of every family. Records made before rows named their family

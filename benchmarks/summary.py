@@ -39,7 +39,7 @@ def clock(context):
     if "core_clock_ghz" not in context:
         return ("No core clock was measured (an emulator, or a processor without the measurement): "
                 "no cycles per byte (\"-\").")
-    return (f"Core clock {float(context['core_clock_ghz']):.2f} GHz at the start, "
+    return (f"Core clock {suite_results.ghz(context['core_clock_ghz'])} at the start, "
             f"{context.get('core_clock', 'measured')}; cycles per byte at the clock measured "
             "around each benchmark.")
 
