@@ -19,8 +19,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import suite_results  # noqa: E402
 
 SIZES = [64, 1024, 16384, 51200]
-# The ranges of the verdicts: calls dominated by their fixed cost, buffers in the first levels
-# of cache, and large buffers (the report's largest among them).
+# The ranges of the verdicts: calls dominated by their fixed cost, loops warming up, and loops at
+# their steady speed (the report's largest buffer among them).
 RANGES = [("1 to 64 B", 1, 64), ("256 B to 4 KB", 256, 4096), ("16 to 64 KB", 16384, 65536)]
 READ_LIMIT = "read limit"  # the read limit's place among the families
 
@@ -37,8 +37,8 @@ def describe(context):
 def clock(context):
     """One line of how cycles were counted, or that they were not."""
     if "core_clock_ghz" not in context:
-        return ("No core clock was measured (an emulator, or a processor without the measurement): "
-                "no cycles per byte (\"-\").")
+        why = context.get("core_clock", "an emulator, or a processor without the measurement")
+        return f"No core clock was measured ({why}): no cycles per byte (\"-\")."
     return (f"Core clock {suite_results.ghz(context['core_clock_ghz'])} at the start, "
             f"{context.get('core_clock', 'measured')}; cycles per byte at the clock measured "
             "around each benchmark.")
