@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Draws which routine is fastest at which size: chart.py [--partial] BENCH_JSON PNG
 
-Calls as the report makes them (independent calls over zero bytes at an aligned start). The
-CRCs on the left, the hashes on the right; above, GB/s against buffer size, below, each routine
-relative to the fastest of its panel at that size, so that close lines come apart. Each median
-line has a band over the middle half of the repetitions. Solid lines with filled markers are
-ours, dashed ones with hollow markers a library's, faint ones the peer (abseil's CityHash, the
-reference for ours); every line has a marker of its own. The legend lies below the panels.
+Calls as the report makes them (independent calls over zero bytes at an aligned start). One
+panel per family (CRC-32, CRC-32C, 32-bit hashes, 64-bit hashes), two by two: above, GB/s
+against buffer size under the read limit, the ceiling of every family, drawn in each; below,
+each routine relative to the fastest of its family at that size, so that close lines come
+apart. Each median line has a band over the middle half of the repetitions. Solid lines with
+filled markers are ours, dashed ones with hollow markers a library's, dash-dotted ones with
+hollow markers a peer's, dotted ones with crosses our own yardsticks, and the wide grey line
+the read limit; every line has a marker of its own. Each family's legend lies below it.
 
 A record of part of the suite is refused unless --partial is given.
 """
@@ -24,8 +26,15 @@ GB_TICKS = [0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, 100, 200]
 # still show both: a filled marker inside a ring, or two shapes over each other.
 STYLE = {"ours": dict(linestyle="-", linewidth=1.9, alpha=1.0, markersize=4.5),
          "library": dict(linestyle="--", linewidth=1.7, alpha=1.0, markersize=7.5, markerfacecolor="none"),
-         "peer": dict(linestyle="-", linewidth=1.3, alpha=0.6, markersize=7.5, markerfacecolor="none")}
-MARKERS = ["o", "s", "^", "D", "v", "P", "X", "<", ">", "*"]
+         "peer": dict(linestyle="-.", linewidth=1.3, alpha=0.8, markersize=7.5, markerfacecolor="none"),
+         "reference": dict(linestyle=":", linewidth=2.2, alpha=1.0, markersize=7, marker="x")}
+CEILING = dict(linestyle="-", linewidth=5, alpha=0.35, color="black", solid_capstyle="butt")
+KEY = [("ours", "solid, filled: ours"), ("library", "dashed, hollow: a library"),
+       ("peer", "dash-dot, hollow: a peer"), ("reference", "dotted, x: a yardstick of our own"),
+       ("limit", "wide grey: the read limit")]
+MARKERS = ["o", "s", "^", "D", "v", "P", "X", "<", ">", "*", "h", "d"]
+# Inches of the figure: a family's panels, a line of its legend, the space for axis labels.
+ABSOLUTE, RELATIVE, LEGEND_LINE, LABELS = 4.2, 2.4, 0.24, 0.9
 
 
 def size_label(size, _=None):
@@ -64,31 +73,53 @@ def draw(results, path, png):
     import matplotlib.pyplot as plt
     from matplotlib.ticker import FixedLocator, FuncFormatter, NullLocator
 
-    figure, panels = plt.subplots(2, 2, figsize=(15, 12.5), sharex=True,
-                                  gridspec_kw={"height_ratios": [3, 2]})
-    colours = plt.get_cmap("tab10")
     routines = results.routines()
-    for column, (heading, crcs) in enumerate((("CRC-32 and CRC-32C", True), ("CityHash", False))):
-        absolute, relative = panels[0][column], panels[1][column]
-        rows = [r for r in results.rows if r["routine"] in routines and suite_results.is_crc(r) == crcs]
-        series = {r["routine"]: results.series(r["routine"]) for r in rows}
+    rows = [r for r in results.rows if r["routine"] in routines]
+    families = suite_results.families(results.rows)
+    ceiling = suite_results.read_limit(rows)
+    limit = results.series(ceiling["routine"]) if ceiling else []
+    # Families two by two; each pair's legends below it, as tall as the longer one needs.
+    pairs = [families[i:i + 2] for i in range(0, len(families), 2)]
+    entries = [max(len([r for r in rows if suite_results.family(r) == f]) for f in pair) + bool(limit)
+               for pair in pairs]
+    gaps = [LABELS + LEGEND_LINE * ((n + 1) // 2) for n in entries]
+    heights = []
+    for gap in gaps:
+        heights += [ABSOLUTE, RELATIVE, gap]
+    top, bottom = 1.0, 0.7  # the title above, the styles' key and the record's description below
+    figure = plt.figure(figsize=(15, sum(heights) + top + bottom))
+    grid = figure.add_gridspec(len(heights), 2, height_ratios=heights, hspace=0.0, wspace=0.12,
+                               left=0.06, right=0.98, top=1 - top / (sum(heights) + top + bottom),
+                               bottom=bottom / (sum(heights) + top + bottom))
+    colours = plt.get_cmap("tab10")
+    for index, heading in enumerate(families):
+        line, column = divmod(index, 2)
+        absolute = figure.add_subplot(grid[3 * line, column])
+        relative = figure.add_subplot(grid[3 * line + 1, column], sharex=absolute)
+        absolute.tick_params(labelbottom=False)
+        members = [r for r in rows if suite_results.family(r) == heading]
+        series = {r["routine"]: results.series(r["routine"]) for r in members}
         series = {routine: points for routine, points in series.items() if points}
         absolute.set_title(heading, fontsize=13)
         if not series:  # a partial record
             for panel in (absolute, relative):
                 panel.text(0.5, 0.5, "no figures in this record", ha="center", transform=panel.transAxes)
             continue
-        fastest = {}  # size -> the fastest median of the panel
+        fastest = {}  # size -> the fastest median of the family
         for points in series.values():
             for size, f in points:
                 fastest[size] = max(fastest.get(size, 0), f["gbps"])
-        for row in rows:
+        if limit:
+            absolute.plot([s for s, _ in limit], [f["gbps"] for _, f in limit],
+                          label=f"the read limit ({ceiling['routine']}), the ceiling", **CEILING)
+        for row in members:
             points = series.get(row["routine"])
             if not points:
                 continue
             sizes = [s for s, _ in points]
-            index = rows.index(row)
-            style = dict(STYLE[row["kind"]], color=colours(index % 10), marker=MARKERS[index % len(MARKERS)])
+            position = members.index(row)
+            style = dict(dict(marker=MARKERS[position % len(MARKERS)]), **STYLE[row["kind"]],
+                         color=colours(position % 10))
             for panel, scale in ((absolute, lambda s: 1), (relative, lambda s: fastest[s])):
                 panel.plot(sizes, [f["gbps"] / scale(s) for s, f in points],
                            label=suite_results.title(row), **style)
@@ -96,19 +127,23 @@ def draw(results, path, png):
                     panel.fill_between(sizes, [f["q1"] / scale(s) for s, f in points],
                                        [f["q3"] / scale(s) for s, f in points],
                                        color=style["color"], alpha=0.12 * style["alpha"], linewidth=0)
+        drawn = [f for p in series.values() for _, f in p] + [f for _, f in limit]
+        low = min((f["q1"] if "q1" in f else f["gbps"]) for f in drawn)
+        high = max((f["q3"] if "q3" in f else f["gbps"]) for f in drawn)
         absolute.set_yscale("log")
         absolute.yaxis.set_major_locator(FixedLocator(GB_TICKS))
         absolute.yaxis.set_major_formatter(FuncFormatter(number_label))
         absolute.yaxis.set_minor_locator(NullLocator())
-        low = min((f["q1"] if "q1" in f else f["gbps"]) for p in series.values() for _, f in p)
-        high = max((f["q3"] if "q3" in f else f["gbps"]) for p in series.values() for _, f in p)
-        absolute.set_ylim(low / 1.3, high * 1.3)
+        absolute.set_ylim(low / 1.3, high * 1.5)
         relative.set_ylim(0, 1.15)
         relative.yaxis.set_major_formatter(FuncFormatter(number_label))
         relative.set_xlabel("buffer size, bytes (1K = 1024)")
+        if column == 0:
+            absolute.set_ylabel(suite_results.UNIT + " (median)")
+            relative.set_ylabel("relative to the fastest")
         # Below the panels, outside the data.
         relative.legend(*absolute.get_legend_handles_labels(), loc="upper center",
-                        bbox_to_anchor=(0.5, -0.16), ncol=2, fontsize=10, frameon=False)
+                        bbox_to_anchor=(0.5, -LABELS / 1.6 / RELATIVE), ncol=2, fontsize=10, frameon=False)
         for panel in (absolute, relative):
             panel.set_xscale("log", base=2)
             panel.xaxis.set_major_locator(FixedLocator([4 ** k for k in range(9)]))
@@ -118,18 +153,19 @@ def draw(results, path, png):
             # The report's buffers: 1 to 51,200 bytes; beyond them only the suite measures.
             panel.axvspan(LARGEST, max(results.sizes()) * 1.15, color="grey", alpha=0.15, linewidth=0)
             panel.axvline(LARGEST, color="grey", linewidth=1, linestyle=":")
-        absolute.text(LARGEST / 1.08, high * 1.2, "report's sizes: 1 to 51,200 B", ha="right", va="top",
+        absolute.text(LARGEST / 1.08, high * 1.4, "report's sizes: 1 to 51,200 B", ha="right", va="top",
                       fontsize=9, color="dimgrey")
-    panels[0][0].set_ylabel(suite_results.UNIT + " (median)")
-    panels[1][0].set_ylabel("relative to the fastest of the panel")
-    figure.suptitle("Which routine is fastest at which size: independent calls over zero bytes at "
-                    "an aligned start, as the report makes them", fontsize=14)
-    figure.text(0.5, 0.045, "solid, filled: ours   dashed, hollow: a library   faint, hollow: the peer "
-                "(abseil's CityHash, the reference for ours)   band: the middle half of the repetitions",
+    height = sum(heights) + top + bottom
+    figure.suptitle("Which routine is fastest at which size, by family, under the read limit: independent "
+                    "calls over zero bytes\nat an aligned start, as the report makes them", fontsize=14,
+                    y=1 - 0.25 / height)
+    kinds = {r["kind"] for r in rows if suite_results.family(r) is not None}
+    key = [text for kind, text in KEY if kind in kinds or (kind == "limit" and limit)]
+    figure.text(0.5, 0.45 / height, "   ".join(key + ["band: the middle half of the repetitions"]),
                 ha="center", fontsize=10.5)
-    figure.text(0.5, 0.01, describe(path, results), ha="center", fontsize=9, color="dimgrey")
-    figure.subplots_adjust(left=0.06, right=0.98, top=0.91, bottom=0.2, wspace=0.12, hspace=0.06)
+    figure.text(0.5, 0.1 / height, describe(path, results), ha="center", fontsize=9, color="dimgrey")
     figure.savefig(png, dpi=100)
+    return figure
 
 
 def main():

@@ -6,9 +6,10 @@
 Google's compare.py (Debian's libbenchmark-tools) does the comparison: for every benchmark the
 change of each repetition's time and of the aggregates, and a two-sided Mann-Whitney U test over
 the repetitions of both records. Its whole table goes to TABLE. This prints how the records'
-contexts differ (or that they agree), how many benchmarks the U test on the processor time
-(which the suite's GB/s are computed from) finds significant at P against how many chance alone
-would, and per routine the median change of its benchmarks' time. A shared machine drifts
+contexts differ (or that they agree), the core's clock of each where measured, the routines and
+benchmarks only one record has (what both have is compared), how many benchmarks the U test on
+the processor time (which the suite's GB/s are computed from) finds significant at P against
+how many chance alone would, and per routine the median change of its benchmarks' time. A shared machine drifts
 between two runs, moving every routine alike; so a routine differs only when more of its
 benchmarks are significant than chance gives (a binomial test at P) and its median change lies
 more than M (default 5%) from the machine's drift, the median change of the other routines'
@@ -27,10 +28,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import suite_results  # noqa: E402
 
 COMPARE = "/usr/share/benchmark/compare.py"
-# The context keys that make two records measure different things.
+# The context keys that make two records measure different things, and after them every
+# library's version ("..._version") either record names.
 CONTEXT = ["host_name", "cpu_model", "num_cpus", "mhz_per_cpu", "pinned_cpu", "compiler",
-           "build_type", "build_flags", "hashbench_version", "zlib_version", "libdeflate_version",
-           "isal_version", "abseil_version"]
+           "build_type", "build_flags", "hashbench_version"]
 
 LISTED = 20  # significant differences printed; the table has them all
 
@@ -50,6 +51,26 @@ def drift_of(routine, routines):
     return statistics.median(others) if others else None
 
 
+def one_record_only(old, new):
+    """Lines naming what only one of the records has: whole routines (a peer added, say), then
+    benchmarks of routines both have (other sizes or cases)."""
+    names = [{b.get("run_name", b["name"]) for b in r.get("benchmarks", [])} for r in (old, new)]
+    routines = [{key[0] for key in map(suite_results.parse_name, n) if key} for n in names]
+    lines = []
+    for side, (mine, other) in (("A", (0, 1)), ("B", (1, 0))):
+        alone = sorted(routines[mine] - routines[other])
+        if alone:
+            lines.append(f"Only in {side}: {len(alone)} routine{'s' if len(alone) > 1 else ''}, "
+                         + ", ".join(alone) + ".")
+    for side, (mine, other) in (("A", (0, 1)), ("B", (1, 0))):
+        alone = sorted(n for n in names[mine] - names[other]
+                       if (key := suite_results.parse_name(n)) is None or key[0] in routines[other])
+        if alone:
+            lines.append(f"Only in {side}, of routines both have: {len(alone)} benchmark"
+                         f"{'s' if len(alone) > 1 else ''}, for example {alone[0]}.")
+    return lines
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--alpha", type=float, default=0.05, help="significance level of the U test")
@@ -64,7 +85,10 @@ def main():
     from scipy.stats import binomtest  # SciPy is compare.py's dependency too
     old, new = load(args.old), load(args.new)
 
-    differences = [(key, old.get("context", {}).get(key), new.get("context", {}).get(key)) for key in CONTEXT]
+    versions = sorted({key for r in (old, new) for key in r.get("context", {}) if key.endswith("_version")}
+                      - set(CONTEXT))
+    differences = [(key, old.get("context", {}).get(key), new.get("context", {}).get(key))
+                   for key in CONTEXT + versions]
     differences = [(key, a, b) for key, a, b in differences if a != b]
     if differences:
         print("The records' contexts differ:")
@@ -92,12 +116,14 @@ def main():
     significant = sorted(((d["name"], d["utest"]["cpu_pvalue"]) for d in tested
                           if d["utest"]["cpu_pvalue"] < args.alpha),
                          key=lambda entry: -abs(medians.get(entry[0], 0)))
-    only = ({b.get("run_name", b["name"]) for b in old.get("benchmarks", [])}
-            ^ {b.get("run_name", b["name"]) for b in new.get("benchmarks", [])})
+    clocks = [r.get("context", {}).get("core_clock_ghz") for r in (old, new)]
+    if any(clocks):
+        print("The core's clock at the start: " + " -> ".join(suite_results.ghz(c) if c else "not measured"
+                                                           for c in clocks) + ".")
 
-    print(f"Google Benchmark's compare.py, whole table in {args.table}.")
-    if only:
-        print(f"{len(only)} benchmark names are in one record only, for example {sorted(only)[0]}.")
+    print(f"Google Benchmark's compare.py, whole table in {args.table}; what both records have is compared.")
+    for line in one_record_only(old, new):
+        print(line)
     if not tested:
         print("No benchmark has repetitions in both records, so none could be tested "
               "(run the suite with --benchmark_repetitions of 2 or more).")

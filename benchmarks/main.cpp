@@ -1,8 +1,10 @@
 // Google Benchmark's usual main, but a routine that returned a wrong result fails the run,
 // --list-rows prints the suite's routines with their rows' facts instead of running anything,
+// --list-sizes the sizes it measures (one a line, ascending),
 // --progress shows how far the suite is, and the console table counts 10^9 bytes to the GB.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +43,10 @@ class Console : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--list-rows") == 0) {
     std::printf("%s\n", suite::RowsJson().c_str());
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--list-sizes") == 0) {
+    for (uint32_t size : suite::Sizes()) std::printf("%u\n", static_cast<unsigned>(size));
     return 0;
   }
   // --progress (ours, taken out before Google Benchmark reads the rest): how far the suite is,

@@ -34,7 +34,6 @@ import suite_results  # noqa: E402
 CALLS = 1000  # timed calls per row
 FASTEST = 1 / 3  # no pass may take less than this share of the suite's time
 LARGEST = 51200  # the largest buffer of a pass
-SUITE_SIZES = sorted([4 ** k for k in range(9)] + [LARGEST])
 
 HEADER = re.compile(r"^Data size = (\d+) bytes$")
 RESULT = re.compile(r"^ *(\S+)  0x[0-9A-F]{8} +(-?\d+)$")
@@ -97,8 +96,12 @@ def main():
     except OSError as e:
         sys.exit(f"report_check: cannot run on processor {args.cpu}: {e}")
     # The suite's sizes that bracket every compared pass, up to the largest buffer.
-    lowest = max(s for s in SUITE_SIZES if s <= args.min_size)
-    sizes = [s for s in SUITE_SIZES if lowest <= s <= LARGEST]
+    suite_sizes = row_table.sizes_from_executable(args.benchmarks)
+    if suite_sizes[0] > args.min_size or suite_sizes[-1] < LARGEST:
+        sys.exit(f"report_check: the suite's sizes ({suite_sizes[0]} to {suite_sizes[-1]} bytes) do not "
+                 f"bracket the passes of {args.min_size} to {LARGEST} bytes")
+    lowest = max(s for s in suite_sizes if s <= args.min_size)
+    sizes = [s for s in suite_sizes if lowest <= s <= LARGEST]
 
     # The report's label of each row, and the suite's name of its routine.
     rows = {r["label"]: r["routine"] for r in row_table.report_rows(row_table.from_executable(args.benchmarks))}

@@ -15,6 +15,9 @@ NAME = re.compile(r"^BM_(?P<routine>\w+?)(?P<latency>_latency)?(?P<random>/rando
 
 TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
+# The suite's user counters, where it measured the core's clock, and their names here.
+COUNTERS = {"cycles_per_byte": "cpb", "core_ghz": "ghz"}
+
 # Google Benchmark's bytes_per_second over 10^9, the one unit of the summary, the chart and the
 # README.
 GB = 1e9
@@ -30,9 +33,38 @@ def title(row):
     return f"{label} ({routine})"
 
 
-def is_crc(row):
-    """The CRCs are the report's first two groups; its third and the peers are the hashes."""
-    return row["group"] is not None and row["group"] <= 2
+def ghz(text):
+    """The context's core_clock_ghz for people: "3.05 GHz" (the text itself if not a number)."""
+    try:
+        return f"{float(text):.2f} GHz"
+    except ValueError:
+        return text
+
+
+def family(row):
+    """What a row computes: "CRC-32", "CRC-32C", "32-bit hashes", "64-bit hashes", or None for
+    the read limit, the ceiling of every family. Records made before rows named their family
+    have it derived: the report's first two groups are CRC-32s but for crc32cfast, the hashes go
+    by their width."""
+    if "family" in row:
+        return row["family"]
+    if row["group"] is not None and row["group"] <= 2:
+        return "CRC-32C" if row["routine"] == "crc32cfast" else "CRC-32"
+    return f"{row['bits']}-bit hashes"
+
+
+def families(rows):
+    """The families of Rows in the order they first appear, without the read limit's None."""
+    seen = []
+    for row in rows:
+        if family(row) is not None and family(row) not in seen:
+            seen.append(family(row))
+    return seen
+
+
+def read_limit(rows):
+    """The row of the read limit, or None in a record without it."""
+    return next((r for r in rows if family(r) is None), None)
 
 
 class Key(tuple):
@@ -56,8 +88,10 @@ class Results:
     coefficient of variation of the processor time, which the GB/s are computed from (unlike the
     real time, it leaves out the spells when the processor ran another program); where the JSON
     has the repetitions themselves, "best", the fastest repetition's time per call, and "q1" and
-    "q3", the quartiles of the repetitions' GB/s (the middle half of them lie between). Without a
-    median aggregate (a single run), the median is that of the runs present."""
+    "q3", the quartiles of the repetitions' GB/s (the middle half of them lie between). Where the
+    suite measured the core's clock, "cpb", the median cycles per byte, and "ghz", the median
+    clock; without that measurement they are absent, never made up from another clock. Without
+    a median aggregate (a single run), the medians are those of the runs present."""
 
     def __init__(self, document):
         self.context = document.get("context", {})
@@ -67,6 +101,7 @@ class Results:
         self.repetitions = max((b.get("repetitions", 1) for b in document.get("benchmarks", [])), default=0)
         self.figures = {}
         runs = {}           # Key -> [(ns, gbps)] of the repetitions
+        counted = {}        # Key -> {counter: [values of the repetitions]}
         for b in document.get("benchmarks", []):
             if b.get("error_occurred"):
                 self.errors.append((b["name"], b.get("error_message", "")))
@@ -79,8 +114,12 @@ class Results:
             entry = self.figures.setdefault(key, {})
             if b.get("run_type") == "iteration":
                 runs.setdefault(key, []).append((ns, gbps))
+                for counter, name in COUNTERS.items():
+                    if counter in b:
+                        counted.setdefault(key, {}).setdefault(name, []).append(b[counter])
             elif b.get("aggregate_name") == "median":
                 entry["ns"], entry["gbps"] = ns, gbps
+                entry.update({name: b[counter] for counter, name in COUNTERS.items() if counter in b})
             elif b.get("aggregate_name") == "cv":
                 entry["cv"] = b.get("cpu_time", b["real_time"])
         for key, samples in runs.items():
@@ -91,6 +130,8 @@ class Results:
             if "ns" not in entry:
                 entry["ns"] = statistics.median(ns for ns, _ in samples)
                 entry["gbps"] = statistics.median(gbps for _, gbps in samples)
+                for name, values in counted.get(key, {}).items():
+                    entry[name] = statistics.median(values)
         self.figures = {k: v for k, v in self.figures.items() if "ns" in v}
 
     def routines(self):

@@ -1,20 +1,28 @@
 #!/usr/bin/env python3
 """Prints a short summary of a suite record: summary.py BENCH_JSON
 
-Per routine, its median GB/s at a few sizes with the spread over the repetitions, for calls as
-the report makes them (independent calls over zero bytes at an aligned start); the CRCs and the
-hashes apart, each ranked by its median at the largest of those sizes that every routine has,
-and routines whose middle halves of the repetitions overlap there ranked as tied. Then what went
-wrong, if anything. Exit code 1 when the record holds a wrong result.
+For calls as the report makes them (independent calls over zero bytes at an aligned start).
+Per family (CRC-32, CRC-32C, 32-bit hashes, 64-bit hashes, then the read limit, the ceiling of
+them all), each routine's median GB/s at a few sizes with the spread over the repetitions and
+its cycles per byte, ranked by the median at the largest of those sizes that every routine of
+the family has; routines whose middle halves of the repetitions overlap there rank as tied.
+Then the verdicts: for each family and range of sizes, the fastest routine (and those tied with
+it), its GB/s and cycles per byte and its share of the read limit. Then what went wrong, if
+anything. Exit code 1 when the record holds a wrong result.
 """
 
 import os
+import statistics
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import suite_results  # noqa: E402
 
 SIZES = [64, 1024, 16384, 51200]
+# The ranges of the verdicts: calls dominated by their fixed cost, loops warming up, and loops at
+# their steady speed (the report's largest buffer among them).
+RANGES = [("1 to 64 B", 1, 64), ("256 B to 4 KB", 256, 4096), ("16 to 64 KB", 16384, 65536)]
+READ_LIMIT = "read limit"  # the read limit's place among the families
 
 
 def describe(context):
@@ -24,6 +32,16 @@ def describe(context):
             f"{'pinned to processor ' + pinned if pinned != 'none' else 'not pinned'}; "
             f"{context.get('compiler', 'unknown compiler')} {context.get('build_flags', '')}; "
             f"hashbench {context.get('hashbench_version', '?')}, {context.get('date', '')[:16]}")
+
+
+def clock(context):
+    """One line of how cycles were counted, or that they were not."""
+    if "core_clock_ghz" not in context:
+        why = context.get("core_clock", "an emulator, or a processor without the measurement")
+        return f"No core clock was measured ({why}): no cycles per byte (\"-\")."
+    return (f"Core clock {suite_results.ghz(context['core_clock_ghz'])} at the start, "
+            f"{context.get('core_clock', 'measured')}; cycles per byte at the clock measured "
+            "around each benchmark.")
 
 
 def overlap(a, b):
@@ -47,6 +65,69 @@ def ranks(figures):
     return result
 
 
+def family_of(row):
+    name = suite_results.family(row)
+    return READ_LIMIT if name is None else name
+
+
+def over_range(points):
+    """A routine's figure over a range of sizes from its figures at each: the medians of its
+    medians and of its quartiles, and of its cycles per byte where every size has them."""
+    figure = {"gbps": statistics.median(f["gbps"] for f in points)}
+    if all("q1" in f for f in points):
+        figure["q1"] = statistics.median(f["q1"] for f in points)
+        figure["q3"] = statistics.median(f["q3"] for f in points)
+    if all("cpb" in f for f in points):
+        figure["cpb"] = statistics.median(f["cpb"] for f in points)
+    return figure
+
+
+def cycles(figure):
+    return f"{figure['cpb']:#.3g}" if figure and "cpb" in figure else "-"
+
+
+def cell(figure):
+    """A table's cell: GB/s, its coefficient of variation, cycles per byte."""
+    if not figure:
+        return "-"
+    spread = f" ({figure['cv'] * 100:.0f}%)" if "cv" in figure else ""
+    return f"{figure['gbps']:#.3g}{spread:<6}{cycles(figure):>9}"
+
+
+def verdicts(results, rows):
+    """The verdict lines, one per family and range of sizes with figures."""
+    ceiling = suite_results.read_limit(results.rows)
+    order = suite_results.families(results.rows) + ([READ_LIMIT] if ceiling else [])
+    lines = []
+    for name in order:
+        members = [routine for routine in results.routines()
+                   if routine in rows and family_of(rows[routine]) == name]
+        for heading, low, high in RANGES:
+            # The range's sizes with figures; routines without figures at every one of them (a
+            # benchmark that found a wrong result has none) are left out of the verdict.
+            series = {routine: dict(results.series(routine)) for routine in members}
+            limit = dict(results.series(ceiling["routine"])) if ceiling else {}
+            sizes = [s for s in results.sizes() if low <= s <= high and any(s in f for f in series.values())]
+            series = {routine: f for routine, f in series.items() if all(s in f for s in sizes)}
+            if not series or not sizes:
+                continue
+            table = sorted(((routine, over_range([f[s] for s in sizes])) for routine, f in series.items()),
+                           key=lambda entry: -entry[1]["gbps"])
+            tied = [routine for (routine, _), rank in zip(table, ranks([f for _, f in table]))
+                    if rank == "1="] or [table[0][0]]
+            best = table[0][1]
+            if name == READ_LIMIT:
+                share = ""
+            elif all(s in limit for s in sizes):
+                share = f", {best['gbps'] / over_range([limit[s] for s in sizes])['gbps'] * 100:.0f}% of the read limit"
+            else:
+                share = ", - of the read limit"
+            lines.append(f"  {name:<14} {heading:<14} "
+                         + " = ".join(suite_results.title(rows[routine]) for routine in tied)
+                         + f": {best['gbps']:#.3g} GB/s, {cycles(best)} cycles/B{share}")
+    return lines
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: summary.py BENCH_JSON")
@@ -56,15 +137,17 @@ def main():
 
     print(f"{path}: {len(results.figures)} benchmarks, {results.repetitions} repetitions each")
     print(describe(results.context))
-    print(f"Median {suite_results.UNIT}, and in brackets the coefficient of variation over the "
-          "repetitions,\nof independent calls over zero bytes at an aligned start, as the report "
-          "makes them.")
+    print(clock(results.context))
+    print(f"Median {suite_results.UNIT}, in brackets the coefficient of variation over the "
+          "repetitions,\nthen cycles per byte, of independent calls over zero bytes at an aligned "
+          "start, as the report makes them.")
     width = max((len(suite_results.title(r)) for r in results.rows), default=20)
-    for heading, crcs in (("CRCs", True), ("hashes", False)):
+    ceiling = [READ_LIMIT] if suite_results.read_limit(results.rows) else []
+    for heading in suite_results.families(results.rows) + ceiling:
         table = []
         for routine in results.routines():
             row = rows.get(routine)
-            if row is None or suite_results.is_crc(row) != crcs:
+            if row is None or family_of(row) != heading:
                 continue
             figures = dict(results.series(routine))
             table.append((suite_results.title(row), [figures.get(size) for size in SIZES]))
@@ -80,12 +163,17 @@ def main():
         else:
             rank = [""] * len(table)
             order = "unranked: no size that every routine has"
-        print(f"\n  {heading}, {order}:")
-        print(f"  {'':<4}{'':<{width}}" + "".join(f"{size:>14,} B" for size in SIZES))
+        print(f"\n  {heading + (', the ceiling of every family' if heading == READ_LIMIT else '')}, {order}:")
+        print(f"  {'':<4}{'':<{width}}" + "".join(f"{f'{size:,} B':>21}" for size in SIZES))
+        print(f"  {'':<4}{'':<{width}}" + f"{'GB/s (cv) cycles/B':>21}" * len(SIZES))
         for position, (name, figures) in zip(rank, table):
-            cells = [f"{f['gbps']:#.3g} ({f['cv'] * 100:.0f}%)" if f and "cv" in f
-                     else f"{f['gbps']:#.3g}" if f else "-" for f in figures]
-            print(f"  {position:<4}{name:<{width}}" + "".join(f"{cell:>16}" for cell in cells))
+            print(f"  {position:<4}{name:<{width}}" + "".join(f"{cell(f):>21}" for f in figures))
+
+    lines = verdicts(results, rows)
+    if lines:
+        print("\nFastest by family and sizes (each routine's median over the range's sizes; \"=\" where "
+              "the middle halves of the repetitions overlap; figures of the first):")
+        print("\n".join(lines))
 
     missing = results.missing()
     if missing:

@@ -3,7 +3,11 @@
 (pinned or not), the console shows the suite's progress and a table in GB of 10^9 bytes, the
 summary ranks routines and ties those within each other's spread, the summary and the chart take
 a partial record only as such, and the comparison finds a routine that became slower and nothing
-where nothing changed or every routine drifted alike.
+where nothing changed or every routine drifted alike. On records made here, with the figures
+the test chooses: the verdict of each family and range of sizes (ties, cycles per byte, the
+share of the read limit), a record without the clock's counters, one made before rows named
+their family, the chart's families under the read limit with their legends off the data, and
+the comparison of records with different routines.
 
     bench_tools_test.py HASHBENCH_BENCHMARKS
 """
@@ -16,6 +20,10 @@ import subprocess
 import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "benchmarks"))
+import chart  # noqa: E402
+import suite_results  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 BENCHMARKS = os.path.join(HERE, "..", "benchmarks")
@@ -104,7 +112,7 @@ class Records(unittest.TestCase):
                 document["benchmarks"].append(b)
         code, output = script("summary.py", self.write("ranks.json", document))
         self.assertEqual(code, 0, output)
-        self.assertIn("CRCs, ranked at 64 B", output)
+        self.assertIn("CRC-32, ranked at 64 B", output)
         ranked = re.findall(r"^  (\d+=?) +(\S+)", output, re.M)
         self.assertEqual(ranked, [("1", "zlib1.dll"), ("2=", "pascal"), ("2=", "assembler"), ("4", "libzlib1.dll")],
                          output)
@@ -172,6 +180,233 @@ class Records(unittest.TestCase):
         self.assertEqual(code, 0, output)
         self.assertIn(f"compiler: {record['context']['compiler']} -> Clang 14.0.6", output)
         self.assertNotIn("contexts agree", output)
+
+
+SIZES = [1, 4, 16, 64, 256, 1024, 4096, 16384, 51200, 65536]
+OLD_SIZES = sorted([2 ** k for k in range(17)] + [51200])  # before sizes went in steps of four
+GHZ = 3.0
+
+
+def row(routine, kind, family, bits=32, label=None, group=None):
+    return {"routine": routine, "label": label, "group": group, "family": family, "bits": bits,
+            "kind": kind, "reference": "", "about": ""}
+
+
+# (row, {sizes: (median GB/s, spread)}): the three repetitions at each size lie at the median and
+# that fraction of it either side, so their quartiles are the outer two. The verdicts' ranges of
+# sizes (1 to 64 B, 256 B to 4 KB, 16 to 64 KB) lie each within one of these.
+SMALL, MEDIUM, LARGE = (1, 64), (65, 8192), (8193, 65536)
+FAMILIES = [
+    (row("pascal", "ours", "CRC-32", label="pascal", group=1),
+     {SMALL: (1.0, 0.03), MEDIUM: (0.4, 0.02), LARGE: (0.4, 0.02)}),
+    # At the small sizes zlib overlaps pascal and ISA-L overlaps zlib, not pascal: a run of ties.
+    (row("zlib_crc32", "library", "CRC-32", label="zlib1.dll", group=2),
+     {SMALL: (0.95, 0.03), MEDIUM: (3.0, 0.02), LARGE: (3.7, 0.02)}),
+    (row("isal_crc32", "library", "CRC-32", label="libcrc32.dll", group=2),
+     {SMALL: (0.9, 0.03), MEDIUM: (12.0, 0.02), LARGE: (12.8, 0.02)}),
+    # Just apart from ISA-L at the medium sizes, within its spread at the large ones.
+    (row("libdeflate_crc32", "library", "CRC-32", label="libzlib1.dll", group=2),
+     {SMALL: (0.6, 0.03), MEDIUM: (12.5, 0.02), LARGE: (12.6, 0.02)}),
+    (row("crc32cfast", "ours", "CRC-32C", label="crc32cfast", group=1),
+     {SMALL: (2.0, 0.02), MEDIUM: (2.3, 0.02), LARGE: (2.3, 0.02)}),
+    (row("isal_crc32_iscsi", "peer", "CRC-32C"), {SMALL: (3.0, 0.02), MEDIUM: (11.5, 0.02), LARGE: (12.0, 0.02)}),
+    (row("ref_crc32c_instruction", "reference", "CRC-32C"),
+     {SMALL: (1.5, 0.02), MEDIUM: (6.0, 0.02), LARGE: (6.0, 0.02)}),
+    (row("CityHash64", "ours", "64-bit hashes", 64, "CityHash64", 3),
+     {SMALL: (4.0, 0.02), MEDIUM: (14.0, 0.02), LARGE: (14.6, 0.02)}),
+    (row("XXH3_64bits", "peer", "64-bit hashes", 64), {SMALL: (8.0, 0.02), MEDIUM: (28.0, 0.02), LARGE: (36.0, 0.02)}),
+    (row("ref_read_limit", "reference", None, 64), {SMALL: (10.0, 0.02), MEDIUM: (40.0, 0.02), LARGE: (48.0, 0.02)}),
+]
+# Worked out by hand from FAMILIES: cycles per byte are GHZ over GB/s, the share of the read limit
+# the GB/s over the read limit's.
+VERDICTS = """\
+  CRC-32         1 to 64 B      pascal = zlib1.dll (zlib_crc32) = libcrc32.dll (isal_crc32): 1.00 GB/s, 3.00 cycles/B, 10% of the read limit
+  CRC-32         256 B to 4 KB  libzlib1.dll (libdeflate_crc32): 12.5 GB/s, 0.240 cycles/B, 31% of the read limit
+  CRC-32         16 to 64 KB    libcrc32.dll (isal_crc32) = libzlib1.dll (libdeflate_crc32): 12.8 GB/s, 0.234 cycles/B, 27% of the read limit
+  CRC-32C        1 to 64 B      isal_crc32_iscsi: 3.00 GB/s, 1.00 cycles/B, 30% of the read limit
+  CRC-32C        256 B to 4 KB  isal_crc32_iscsi: 11.5 GB/s, 0.261 cycles/B, 29% of the read limit
+  CRC-32C        16 to 64 KB    isal_crc32_iscsi: 12.0 GB/s, 0.250 cycles/B, 25% of the read limit
+  64-bit hashes  1 to 64 B      XXH3_64bits: 8.00 GB/s, 0.375 cycles/B, 80% of the read limit
+  64-bit hashes  256 B to 4 KB  XXH3_64bits: 28.0 GB/s, 0.107 cycles/B, 70% of the read limit
+  64-bit hashes  16 to 64 KB    XXH3_64bits: 36.0 GB/s, 0.0833 cycles/B, 75% of the read limit
+  read limit     1 to 64 B      ref_read_limit: 10.0 GB/s, 0.300 cycles/B
+  read limit     256 B to 4 KB  ref_read_limit: 40.0 GB/s, 0.0750 cycles/B
+  read limit     16 to 64 KB    ref_read_limit: 48.0 GB/s, 0.0625 cycles/B
+"""
+
+
+def made_record(families=FAMILIES, sizes=SIZES, counters=True, named_families=True):
+    """A record as the suite writes it (three repetitions and their aggregates per benchmark) of
+    Families' figures at Sizes; with Counters, the clock's counters and context; without
+    Named_families, rows as they were before they named their family."""
+    rows = [dict(r) for r, _ in families]
+    if not named_families:
+        for r in rows:
+            del r["family"]
+    context = {"cpu_model": "Test processor", "hashbench_sizes": ",".join(map(str, sizes)),
+               "hashbench_rows": json.dumps(rows)}
+    if counters:
+        context.update(core_clock_ghz=f"{GHZ}", core_clock="a chain of dependent adds")
+    benchmarks = []
+    for r, ranges in families:
+        for size in sizes:
+            gbps, spread = next(v for (low, high), v in ranges.items() if low <= size <= high)
+            name = f"BM_{r['routine']}/{size}"
+            runs = [("iteration", None, gbps * (1 + d)) for d in (-spread, 0, spread)]
+            runs += [("aggregate", "median", gbps)]
+            for run_type, aggregate, rate in runs:
+                b = {"name": name + (f"_{aggregate}" if aggregate else ""), "run_name": name,
+                     "run_type": run_type, "repetitions": 3, "real_time": size / rate, "cpu_time": size / rate,
+                     "time_unit": "ns", "bytes_per_second": rate * 1e9}
+                if aggregate:
+                    b["aggregate_name"] = aggregate
+                if counters:
+                    b.update(core_ghz=GHZ, cycles_per_byte=GHZ / rate)
+                benchmarks.append(b)
+            benchmarks.append({"name": name + "_cv", "run_name": name, "run_type": "aggregate",
+                               "aggregate_name": "cv", "aggregate_unit": "percentage", "repetitions": 3,
+                               "real_time": spread, "cpu_time": spread, "time_unit": "ns",
+                               **({"core_ghz": 0.0, "cycles_per_byte": spread} if counters else {})})
+    return {"context": context, "benchmarks": benchmarks}
+
+
+def verdicts(output):
+    """The verdict lines of a summary, after their heading."""
+    heading = "Fastest by family and sizes (each routine's median over the range's sizes; \"=\" where " \
+              "the middle halves of the repetitions overlap; figures of the first):\n"
+    if heading not in output:
+        return None
+    return output.split(heading)[1].rstrip("\n").split("\n\n")[0] + "\n"
+
+
+class Families(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.directory = tempfile.TemporaryDirectory()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.directory.cleanup()
+
+    def write(self, name, document):
+        path = os.path.join(self.directory.name, name)
+        with open(path, "w") as f:
+            json.dump(document, f)
+        return path
+
+    def test_verdicts_name_the_fastest_and_its_ties_with_cycles_and_the_read_limits_share(self):
+        code, output = script("summary.py", self.write("families.json", made_record()))
+        self.assertEqual(code, 0, output)
+        self.assertEqual(verdicts(output), VERDICTS, output)
+        self.assertIn("Core clock 3.00 GHz at the start, a chain of dependent adds", output)
+        # The tables: by family, cycles per byte beside GB/s, ISA-L and libdeflate tied at 51,200 B.
+        for heading in ("CRC-32", "CRC-32C", "64-bit hashes", "read limit, the ceiling of every family"):
+            self.assertIn(f"\n  {heading}, ranked at 51,200 B", output)
+        self.assertNotIn("32-bit hashes", output)  # a family without routines
+        self.assertRegex(output, r"\n  1=  libcrc32.dll \(isal_crc32\) +0.900 \(3%\) +3.33 +12.0 \(2%\) +0.250 "
+                                 r"+12.8 \(2%\) +0.234 +12.8 \(2%\) +0.234\n  1=  libzlib1.dll")
+
+    def test_a_routine_that_failed_at_a_size_is_left_out_of_that_ranges_verdict_only(self):
+        document = made_record()
+        document["benchmarks"] = [b for b in document["benchmarks"] if b["run_name"] != "BM_XXH3_64bits/1024"]
+        document["benchmarks"].append({"name": "BM_XXH3_64bits/1024", "run_name": "BM_XXH3_64bits/1024",
+                                       "run_type": "iteration", "error_occurred": True,
+                                       "error_message": "XXH3_64bits: 0x1 where 0x2 was expected"})
+        code, output = script("summary.py", self.write("failed.json", document))
+        self.assertEqual(code, 1, output)
+        expected = VERDICTS.replace("XXH3_64bits: 28.0 GB/s, 0.107 cycles/B, 70%", "CityHash64: 14.0 GB/s, 0.214 cycles/B, 35%")
+        self.assertEqual(verdicts(output), expected, output)
+        self.assertIn("1 benchmark(s) found a wrong result:\n  BM_XXH3_64bits/1024: XXH3_64bits: 0x1 where", output)
+
+    def test_without_the_clocks_counters_cycles_are_a_dash(self):
+        code, output = script("summary.py", self.write("no-clock.json", made_record(counters=False)))
+        self.assertEqual(code, 0, output)
+        expected = re.sub(r"[\d.]+ cycles/B", "- cycles/B", VERDICTS)
+        self.assertEqual(verdicts(output), expected, output)
+        self.assertIn("No core clock was measured", output)
+        self.assertRegex(output, r"\n  1   XXH3_64bits +8.00 \(2%\) +- +28.0 \(2%\) +- ")
+
+    def test_a_record_from_before_families_is_read_by_derived_families(self):
+        # The report's rows, abseil's peers (no group), and no read limit, at the sizes of then.
+        old = [(row("pascal", "ours", None, 32, "pascal", 1), {SMALL: (1.0, 0.02), MEDIUM: (0.4, 0.02), LARGE: (0.4, 0.02)}),
+               (row("crc32cfast", "ours", None, 32, "crc32cfast", 1),
+                {SMALL: (2.0, 0.02), MEDIUM: (2.3, 0.02), LARGE: (2.3, 0.02)}),
+               (row("zlib_crc32", "library", None, 32, "zlib1.dll", 2),
+                {SMALL: (0.5, 0.02), MEDIUM: (3.0, 0.02), LARGE: (3.7, 0.02)}),
+               (row("CityHash32", "ours", None, 32, "CityHash32", 3),
+                {SMALL: (1.5, 0.02), MEDIUM: (5.0, 0.02), LARGE: (5.3, 0.02)}),
+               (row("abseil_CityHash32", "peer", None, 32), {SMALL: (1.2, 0.02), MEDIUM: (5.1, 0.02), LARGE: (5.3, 0.02)}),
+               (row("CityHash64", "ours", None, 64, "CityHash64", 3),
+                {SMALL: (4.0, 0.02), MEDIUM: (14.0, 0.02), LARGE: (14.6, 0.02)}),
+               (row("abseil_CityHash64", "peer", None, 64), {SMALL: (3.0, 0.02), MEDIUM: (13.0, 0.02), LARGE: (14.5, 0.02)})]
+        document = made_record(old, OLD_SIZES, counters=False, named_families=False)
+        path = self.write("old.json", document)
+        code, output = script("summary.py", path)
+        self.assertEqual(code, 0, output)
+        self.assertEqual(verdicts(output), """\
+  CRC-32         1 to 64 B      pascal: 1.00 GB/s, - cycles/B, - of the read limit
+  CRC-32         256 B to 4 KB  zlib1.dll (zlib_crc32): 3.00 GB/s, - cycles/B, - of the read limit
+  CRC-32         16 to 64 KB    zlib1.dll (zlib_crc32): 3.70 GB/s, - cycles/B, - of the read limit
+  CRC-32C        1 to 64 B      crc32cfast: 2.00 GB/s, - cycles/B, - of the read limit
+  CRC-32C        256 B to 4 KB  crc32cfast: 2.30 GB/s, - cycles/B, - of the read limit
+  CRC-32C        16 to 64 KB    crc32cfast: 2.30 GB/s, - cycles/B, - of the read limit
+  32-bit hashes  1 to 64 B      CityHash32: 1.50 GB/s, - cycles/B, - of the read limit
+  32-bit hashes  256 B to 4 KB  abseil_CityHash32 = CityHash32: 5.10 GB/s, - cycles/B, - of the read limit
+  32-bit hashes  16 to 64 KB    CityHash32 = abseil_CityHash32: 5.30 GB/s, - cycles/B, - of the read limit
+  64-bit hashes  1 to 64 B      CityHash64: 4.00 GB/s, - cycles/B, - of the read limit
+  64-bit hashes  256 B to 4 KB  CityHash64: 14.0 GB/s, - cycles/B, - of the read limit
+  64-bit hashes  16 to 64 KB    CityHash64 = abseil_CityHash64: 14.6 GB/s, - cycles/B, - of the read limit
+""", output)
+        figure = chart.draw(suite_results.load(path), path, os.path.join(self.directory.name, "old.png"))
+        self.assertEqual([a.get_title() for a in figure.axes if a.get_title()],
+                         ["CRC-32", "CRC-32C", "32-bit hashes", "64-bit hashes"])
+
+    def test_chart_draws_each_family_under_the_read_limit_with_its_legend_off_the_data(self):
+        path = self.write("families.json", made_record())
+        png = os.path.join(self.directory.name, "families.png")
+        figure = chart.draw(suite_results.load(path), path, png)
+        self.assertGreater(os.path.getsize(png), 10000)
+        panels = {a.get_title(): a for a in figure.axes if a.get_title()}
+        self.assertEqual(list(panels), ["CRC-32", "CRC-32C", "64-bit hashes"])
+        ceiling = "the read limit (ref_read_limit), the ceiling"
+        members = {"CRC-32": 4, "CRC-32C": 3, "64-bit hashes": 2}
+        for heading, panel in panels.items():
+            with self.subTest(heading):
+                labels = [line.get_label() for line in panel.get_lines() if not line.get_label().startswith("_")]
+                self.assertEqual(labels[0], ceiling)
+                self.assertEqual(len(labels), 1 + members[heading], labels)
+                limit = panel.get_lines()[0]
+                self.assertEqual(list(limit.get_ydata()), [10.0] * 4 + [40.0] * 3 + [48.0] * 3)
+                self.assertGreaterEqual(panel.get_ylim()[1], 48.0)  # the ceiling is in view
+        # Ours, a peer, a yardstick of ours and the read limit each drawn in a style of their own.
+        styles = {line.get_label(): (line.get_linestyle(), line.get_linewidth())
+                  for line in panels["CRC-32C"].get_lines()}
+        self.assertEqual(len({styles["crc32cfast"], styles["isal_crc32_iscsi"], styles["ref_crc32c_instruction"],
+                              styles[ceiling]}), 4, styles)
+        # No legend overlaps a panel or another legend.
+        figure.canvas.draw()
+        legends = [a.get_legend().get_window_extent() for a in figure.axes if a.get_legend()]
+        self.assertEqual(len(legends), 3)
+        for i, legend in enumerate(legends):
+            for panel in figure.axes:
+                self.assertFalse(legend.overlaps(panel.get_window_extent()), panel.get_title())
+            for other in legends[i + 1:]:
+                self.assertFalse(legend.overlaps(other))
+
+    def test_comparison_compares_what_both_have_and_names_what_one_has(self):
+        old = [entry for entry in FAMILIES if entry[0]["kind"] in ("ours", "library")]
+        a = self.write("a.json", made_record(old, OLD_SIZES, counters=False, named_families=False))
+        b = self.write("b.json", made_record())
+        code, output = script("compare_runs.py", a, b, os.path.join(self.directory.name, "compare.txt"))
+        self.assertEqual(code, 0, output)
+        self.assertIn("The core's clock at the start: not measured -> 3.00 GHz.", output)
+        self.assertIn("Only in B: 4 routines, XXH3_64bits, isal_crc32_iscsi, ref_crc32c_instruction, "
+                      "ref_read_limit.\n", output)
+        # The sizes of then that the suite no longer measures: 2, 8, 32, ..., 32768.
+        self.assertIn(f"Only in A, of routines both have: {6 * 8} benchmarks, for example BM_CityHash64/128.",
+                      output)
+        self.assertIn(f"of {6 * 10} benchmarks differ significantly", output)
+        self.assertRegex(output, r"\nVerdict: ")
 
 
 if __name__ == "__main__":

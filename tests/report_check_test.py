@@ -30,10 +30,14 @@ ROWS.append({"routine": "peer", "label": None, "group": None, "bits": 32, "kind"
              "about": ""})
 
 
+# The stand-in suite's sizes, as it lists them and measures them.
+SIZES = (8192, 16384, 32768, 51200)
+
+
 def suite_json(error=False):
     benchmarks = []
     for routine, ns in NS_PER_BYTE.items():
-        for size in (8192, 16384, 32768, 51200):
+        for size in SIZES:
             name = f"BM_{routine}/{size}"
             if error:
                 benchmarks.append({"name": name, "run_name": name, "run_type": "iteration",
@@ -66,16 +70,20 @@ def report(sizes, factor):
     return "".join(line + "\r\n" for line in lines)
 
 
-def stand_in(directory, name, stdout, exit_code=0):
+def stand_in(directory, name, stdout, exit_code=0, sizes=SIZES):
     """An executable that prints Stdout and exits with Exit_code; asked for --list-rows, it
-    prints ROWS."""
+    prints ROWS, for --list-sizes Sizes."""
     path = os.path.join(directory, name)
+    listing = "".join(f"{size}\n" for size in sizes)
     with open(path, "w") as f:
         f.write(textwrap.dedent(f"""\
             #!{sys.executable}
             import sys
             if sys.argv[1:] == ["--list-rows"]:
                 sys.stdout.write({json.dumps(ROWS)!r})
+                sys.exit(0)
+            if sys.argv[1:] == ["--list-sizes"]:
+                sys.stdout.write({listing!r})
                 sys.exit(0)
             sys.stdout.buffer.write({stdout.encode()!r})
             sys.exit({exit_code})
@@ -86,9 +94,9 @@ def stand_in(directory, name, stdout, exit_code=0):
 
 class ReportCheck(unittest.TestCase):
     def check(self, sizes=(20000, 40000, 51200), factor=lambda routine, p: 1.0, suite_error=False,
-              program_exit=0):
+              program_exit=0, suite_sizes=SIZES):
         with tempfile.TemporaryDirectory() as directory:
-            suite = stand_in(directory, "suite", json.dumps(suite_json(suite_error)))
+            suite = stand_in(directory, "suite", json.dumps(suite_json(suite_error)), sizes=suite_sizes)
             program = stand_in(directory, "program", report(sizes, factor), program_exit)
             run = subprocess.run([sys.executable, CHECK, suite, program, "--passes", "3", "--runs", "2"],
                                  capture_output=True, text=True)
@@ -111,6 +119,10 @@ class ReportCheck(unittest.TestCase):
             ("no pass of 16 KB or more", {"sizes": (100, 16383)}, 1, "nothing to compare"),
             ("the suite found a wrong routine", {"suite_error": True}, 1, "cannot be trusted"),
             ("the program fails", {"program_exit": 1}, 1, "exited with 1"),
+            # The sizes the suite lists, not a list of the check's own, decide what it measures.
+            ("the suite measures no size above the passes", {"suite_sizes": (8192, 16384, 32768)}, 1,
+             "do not bracket the passes of 16384 to 51200 bytes"),
+            ("the suite lists no sizes", {"suite_sizes": ()}, 1, "lists no sizes"),
         ]
         for what, arguments, exit_code, text in cases:
             with self.subTest(what):
