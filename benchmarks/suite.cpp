@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "bench/References.h"
+#include "timing/CoreClock.h"
 
 namespace suite {
 
@@ -178,6 +179,21 @@ void BeforeCall(const benchmark::State&) {
 
 void EndProgress() {
   if (progress.on) Show(true);
+}
+
+std::optional<double> ClockBeforeRun() { return coreclock::MeasureHz(); }
+
+void CountCycles(benchmark::State& state, uint32_t Len, std::optional<double> Before) {
+  const std::optional<double> after = coreclock::MeasureHz();
+  if (!Before || !after) return;
+  const double hz = (*Before + *after) / 2;
+  state.counters["core_ghz"] = benchmark::Counter(hz / 1e9);
+  // Len / hz per iteration, times the iterations, over the run's time, inverted: the time of
+  // one iteration in cycles per byte. Google Benchmark divides a rate by the same time as
+  // bytes_per_second, the processor time (the real time only for UseRealTime, which the suite
+  // does not use).
+  state.counters["cycles_per_byte"] =
+      benchmark::Counter(Len / hz, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 int Failures() { return static_cast<int>(failed.size()); }
