@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <tuple>
@@ -181,12 +182,18 @@ void EndProgress() {
   if (progress.on) Show(true);
 }
 
-std::optional<double> ClockBeforeRun() { return coreclock::MeasureHz(); }
+namespace {
+// The clock before the current run's loop: benchmarks run one at a time, on one thread.
+std::optional<double> clock_before;
+}  // namespace
 
-void CountCycles(benchmark::State& state, uint32_t Len, std::optional<double> Before) {
-  const std::optional<double> after = coreclock::MeasureHz();
-  if (!Before || !after) return;
-  const double hz = (*Before + *after) / 2;
+void ClockBeforeRun() { clock_before = coreclock::MeasureHz(); }
+
+void CountCycles(benchmark::State& state, uint32_t Len) {
+  const std::optional<double> before = clock_before, after = coreclock::MeasureHz();
+  clock_before.reset();
+  if (!before || !after) return;
+  const double hz = (*before + *after) / 2;
   state.counters["core_ghz"] = benchmark::Counter(hz / 1e9);
   // Len / hz per iteration, times the iterations, over the run's time, inverted: the time of
   // one iteration in cycles per byte. Google Benchmark divides a rate by the same time as

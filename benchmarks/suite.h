@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,12 +67,13 @@ void Listed(const std::string& benchmark);
 // the timing: it counts the runs.
 void BeforeCall(const benchmark::State&);
 
-// The core's clock in Hz, measured before a benchmark's timed loop (empty where there is none).
-std::optional<double> ClockBeforeRun();
-// Measures the clock again after the timed loop and, where both measurements exist, gives the
-// run two counters: core_ghz, the mean of the two, and cycles_per_byte, Google Benchmark's time
+// Measures the core's clock before a benchmark's run, outside Google Benchmark's timing, and
+// keeps the figure for CountCycles.
+void ClockBeforeRun();
+// Measures the clock again after the run and, where both measurements exist, gives the run two
+// counters: core_ghz, the mean of the two, and cycles_per_byte, Google Benchmark's time
 // per iteration at that clock over Len bytes. Where there is no measurement, neither.
-void CountCycles(benchmark::State& state, uint32_t Len, std::optional<double> Before);
+void CountCycles(benchmark::State& state, uint32_t Len);
 
 template <class Compute>
 void Run(benchmark::State& state, const std::string& name, const Case& c, rows::Reference reference,
@@ -91,8 +91,6 @@ void Run(benchmark::State& state, const std::string& name, const Case& c, rows::
     return;
   }
 
-  // Outside the timed loop, as Google Benchmark's timer runs only within it.
-  const std::optional<double> clock = ClockBeforeRun();
   if (c.mode == Mode::Throughput) {
     // The turn of the report's own timed loop.
     for (auto _ : state) TimedCall(compute, bytes, len);
@@ -109,7 +107,6 @@ void Run(benchmark::State& state, const std::string& name, const Case& c, rows::
     UseValue(previous);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * len);
-  CountCycles(state, len, clock);
 }
 
 // Registers Routine's benchmark for every case.
@@ -120,7 +117,10 @@ void Register(const std::string& routine, rows::Reference reference, Compute com
     Listed(name + "/" + std::to_string(c.size));
     benchmark::RegisterBenchmark(name.c_str(),
                                  [name, c, reference, compute](benchmark::State& state) {
+                                   // Around Run, which is compiled as it is without them.
+                                   ClockBeforeRun();
                                    Run(state, name, c, reference, compute);
+                                   if (!state.error_occurred()) CountCycles(state, c.size);
                                  })
         ->Arg(c.size)
         ->Setup(BeforeCall);

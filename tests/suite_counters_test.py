@@ -9,6 +9,7 @@ in the rows where the processor has what they need.
 
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -31,9 +32,10 @@ class Counters(unittest.TestCase):
     def setUpClass(cls):
         with tempfile.TemporaryDirectory() as directory:
             out = os.path.join(directory, "record.json")
-            subprocess.run([SUITE, "--benchmark_filter=" + FILTER, "--benchmark_min_time=0.01",
-                            "--benchmark_repetitions=3", "--benchmark_out=" + out,
-                            "--benchmark_out_format=json"], check=True, capture_output=True)
+            cls.console = subprocess.run([SUITE, "--benchmark_filter=" + FILTER, "--benchmark_min_time=0.01",
+                                          "--benchmark_repetitions=3", "--benchmark_out=" + out,
+                                          "--benchmark_out_format=json"], check=True, capture_output=True,
+                                         text=True).stdout
             with open(out) as record:
                 cls.record = json.load(record)
         cls.rows = json.loads(subprocess.run([SUITE, "--list-rows"], check=True, capture_output=True,
@@ -72,6 +74,13 @@ class Counters(unittest.TestCase):
             with self.subTest(aggregate=aggregate["name"]):
                 self.assertIn("core_ghz", aggregate)
                 self.assertIn("cycles_per_byte", aggregate)
+
+    # Cycles per byte are a count, not a time: the console's table gives them no unit.
+    def test_console_shows_cycles_per_byte_as_a_number(self):
+        shown = re.findall(r"^BM_ref_read_limit/64 .* core_ghz=([\d.]+) cycles_per_byte=(\S+)$", self.console, re.M)
+        self.assertEqual(len(shown), 3, self.console)
+        for ghz, cycles in shown:
+            self.assertRegex(cycles, r"^[\d.]+m?$")
 
     # Each crc32 waits for the previous one's result: 3 cycles for 8 bytes on every x86-64 that
     # has it, so 0.375 cycles per byte at best. A clock that read low would go below.
