@@ -6,7 +6,12 @@
 
 #include "checksums/crc32c_instruction.h"
 
-bool Crc32cInstructionAvailable() { return __builtin_cpu_supports("sse4.2"); }
+// The suite asks while its rows are registered, among the static constructors, which may run
+// before libgcc's own that fills in what __builtin_cpu_supports reads.
+bool Crc32cInstructionAvailable() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("sse4.2");
+}
 
 __attribute__((target("sse4.2"))) uint32_t crc32c_instruction(uint32_t Crc, const void* Data, uint32_t Len) {
   if (Data == nullptr || Len == 0) return Crc;
