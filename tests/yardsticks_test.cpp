@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "bench/References.h"
@@ -21,13 +22,16 @@ namespace {
 // not at all changes the value.
 uint8_t PatternByte(std::size_t i) { return static_cast<uint8_t>((i * 167 + 13) % 251 + 1); }
 
-// Len pattern bytes at Alignment from a 64-byte boundary, alone in their heap block's end.
+// Len pattern bytes at Alignment from a 64-byte boundary, at the very end of their heap block.
 struct Exact {
-  std::unique_ptr<uint8_t[]> block;
+  struct Free {
+    void operator()(uint8_t* p) const { operator delete[](p, std::align_val_t{64}); }
+  };
+  std::unique_ptr<uint8_t[], Free> block;
   const uint8_t* data;
-  Exact(uint32_t Len, unsigned Alignment) : block(new uint8_t[Len + Alignment + 64]) {
-    uint8_t* start = block.get();
-    while (reinterpret_cast<std::uintptr_t>(start) % 64 != Alignment) ++start;
+  Exact(uint32_t Len, unsigned Alignment)
+      : block(static_cast<uint8_t*>(operator new[](Len + Alignment, std::align_val_t{64}))) {
+    uint8_t* start = block.get() + Alignment;
     for (uint32_t i = 0; i < Len; ++i) start[i] = PatternByte(i);
     data = start;
   }
