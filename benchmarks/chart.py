@@ -24,7 +24,8 @@ GB_TICKS = [0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50, 100, 200]
 # still show both: a filled marker inside a ring, or two shapes over each other.
 STYLE = {"ours": dict(linestyle="-", linewidth=1.9, alpha=1.0, markersize=4.5),
          "library": dict(linestyle="--", linewidth=1.7, alpha=1.0, markersize=7.5, markerfacecolor="none"),
-         "peer": dict(linestyle="-", linewidth=1.3, alpha=0.6, markersize=7.5, markerfacecolor="none")}
+         "peer": dict(linestyle="-", linewidth=1.3, alpha=0.6, markersize=7.5, markerfacecolor="none"),
+         "reference": dict(linestyle=":", linewidth=1.5, alpha=0.8, markersize=6, markerfacecolor="none")}
 MARKERS = ["o", "s", "^", "D", "v", "P", "X", "<", ">", "*"]
 
 
