@@ -69,7 +69,7 @@ B ?=
 ALPHA ?= 0.05
 # Google Benchmark's suite runs on arm64 as a smoke test only: speed under emulation means
 # nothing, but every benchmark still checks its routine's result first.
-ARM64_BENCH_FILTER := ^BM_(CRC32Calc|crc32cfast|CityHash64)/random/off3/(1|64|4096)$$
+ARM64_BENCH_FILTER := ^BM_(CRC32Calc|crc32cfast|CityHash64|ref_crc32c_instruction|ref_read_limit)/random/off3/(1|64|4096)$$
 # The stages of `make test`, in order.
 TEST_STAGES := test-release test-sanitize test-win32 test-arm64 test-s390x test-fuzz
 

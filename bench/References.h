@@ -14,6 +14,14 @@
 
 namespace rows {
 
+// The read limit's value, one byte at a time: the xor of the bytes, each shifted to its place in
+// its little-endian 64-bit word.
+inline uint64_t ReadFoldBytewise(const uint8_t* Data, std::size_t Len) {
+  uint64_t fold = 0;
+  for (std::size_t i = 0; i < Len; ++i) fold ^= static_cast<uint64_t>(Data[i]) << (8 * (i % 8));
+  return fold;
+}
+
 inline uint64_t ReferenceHash(Reference Which, const uint8_t* Data, std::size_t Len) {
   const char* s = reinterpret_cast<const char*>(Data);
   switch (Which) {
@@ -23,6 +31,7 @@ inline uint64_t ReferenceHash(Reference Which, const uint8_t* Data, std::size_t 
     case Reference::AbseilCityHash64: return absl::hash_internal::CityHash64(s, Len);
     case Reference::CityHash32: return ::CityHash32(s, Len);
     case Reference::CityHash64: return ::CityHash64(s, Len);
+    case Reference::ReadFoldBytewise: return ReadFoldBytewise(Data, Len);
   }
   return 0;
 }
@@ -41,6 +50,7 @@ inline const char* ReferenceName(Reference Which) {
     case Reference::AbseilCityHash64: return "abseil's CityHash64";
     case Reference::CityHash32: return "our CityHash32";
     case Reference::CityHash64: return "our CityHash64";
+    case Reference::ReadFoldBytewise: return "the read limit's fold byte by byte";
   }
   return "";
 }

@@ -25,9 +25,13 @@ enum class Kind { Ours, Library, Peer, OwnReference };
 // is the ceiling of every family.
 enum class Family { Crc32, Crc32c, Hash32, Hash64, None };
 
-// The independent computation a row's result must equal: CRCs one bit at a time, and the
-// other implementation of CityHash (abseil's for ours, ours for abseil's).
-enum class Reference { Crc32Bitwise, Crc32cBitwise, AbseilCityHash32, AbseilCityHash64, CityHash32, CityHash64 };
+// The independent computation a row's result must equal: CRCs one bit at a time, the other
+// implementation of CityHash (abseil's for ours, ours for abseil's), and the read limit's fold
+// one byte at a time.
+enum class Reference {
+  Crc32Bitwise, Crc32cBitwise, AbseilCityHash32, AbseilCityHash64, CityHash32, CityHash64,
+  ReadFoldBytewise,
+};
 
 struct RowInfo {
   const char* label;    // the report's label; nullptr for a row that only the suite times

@@ -1,6 +1,8 @@
 #include "benchmarks/context.h"
 
 #include "benchmarks/suite.h"
+#include "checksums/read_limit.h"
+#include "timing/CoreClock.h"
 
 #include <absl/base/config.h>
 #include <absl/hash/internal/city.h>
@@ -13,6 +15,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -87,6 +90,15 @@ void AddMachineContext(int argc, char** argv) {
   std::string sizes;
   for (uint32_t size : Sizes()) sizes += (sizes.empty() ? "" : ",") + std::to_string(size);
   benchmark::AddCustomContext("hashbench_sizes", sizes);
+  // The core's clock at start (each run has its own, as core_ghz), and how it is measured; no
+  // figure where there is no measurement.
+  if (const auto hz = coreclock::MeasureHz()) {
+    char ghz[32];
+    std::snprintf(ghz, sizeof ghz, "%.3f", *hz / 1e9);
+    benchmark::AddCustomContext("core_clock_ghz", ghz);
+  }
+  benchmark::AddCustomContext("core_clock", coreclock::Method());
+  benchmark::AddCustomContext("read_limit_form", ReadLimitForm());
   // zlib says which version was loaded; the others only which one we were compiled against, so
   // the file they were loaded from goes with it.
   benchmark::AddCustomContext("zlib_version", Version(zlibVersion(), &zlibVersion));

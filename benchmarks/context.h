@@ -8,7 +8,9 @@ namespace suite {
 // suite_arguments (the command line's arguments), cpu_model, compiler, build_type, build_flags,
 // hashbench_version, hashbench_sizes (the sizes measured, comma-separated), zlib_version,
 // libdeflate_version, isal_version, abseil_version (each library's version and the file it was
-// loaded from), pinned_cpu (the one processor the process may run on, or "none").
+// loaded from), pinned_cpu (the one processor the process may run on, or "none"), core_clock_ghz
+// (the core's clock at start, absent where it is not measured), core_clock (how it is measured,
+// or why not) and read_limit_form (the loads the read limit uses here).
 // Call it before benchmark::Initialize, which takes its own arguments out of argv.
 void AddMachineContext(int argc, char** argv);
 

@@ -17,9 +17,10 @@
 
 namespace {
 
-// Google Benchmark's console table, with two changes: its rates count 10^9 bytes to the G (as
-// the records, the summary and the chart do; Google's own table counts 2^30), and the context
-// block goes with the table to standard output, leaving standard error to the progress.
+// Google Benchmark's console table, with three changes: its rates count 10^9 bytes to the G (as
+// the records, the summary and the chart do; Google's own table counts 2^30), cycles per byte
+// carry no unit of time, and the context block goes with the table to standard output, leaving
+// standard error to the progress.
 class Console : public benchmark::ConsoleReporter {
  public:
   Console() : ConsoleReporter(OO_None) { SetErrorStream(&GetOutputStream()); }
@@ -33,7 +34,11 @@ class Console : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& reports) override {
     std::vector<Run> decimal = reports;
     for (Run& run : decimal)
-      for (auto& counter : run.counters) counter.second.oneK = benchmark::Counter::kIs1000;
+      for (auto& counter : run.counters) {
+        counter.second.oneK = benchmark::Counter::kIs1000;
+        // Its value is final; as an inverted rate the table would give it the unit "s".
+        if (counter.first == "cycles_per_byte") counter.second.flags = benchmark::Counter::kDefaults;
+      }
     ConsoleReporter::ReportRuns(decimal);
   }
 };

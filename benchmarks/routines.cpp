@@ -1,5 +1,5 @@
-// The suite's routines: every row of the report, then abseil's CityHash as the peer of ours.
-// Each one is checked against its row's reference before it is timed.
+// The suite's routines: every row of the report, then abseil's CityHash as the peer of ours,
+// then our own yardsticks. Each one is checked against its row's reference before it is timed.
 #include <absl/hash/internal/city.h>
 
 #include <cstdio>
@@ -8,6 +8,8 @@
 #include "bench/References.h"
 #include "bench/Rows.h"
 #include "benchmarks/suite.h"
+#include "checksums/crc32c_instruction.h"
+#include "checksums/read_limit.h"
 
 namespace {
 
@@ -27,14 +29,41 @@ constexpr std::tuple PeerRows{
         }},
 };
 
+// A yardstick of ours and whether it runs here: a row whose code this build or this processor
+// lacks is left out of the suite and of its rows, never timed as something else.
+template <class Routine>
+struct Yardstick {
+  Row<Routine> row;
+  bool (*available)();
+};
+template <class Routine>
+Yardstick(Row<Routine>, bool (*)()) -> Yardstick<Routine>;
+
+bool Everywhere() { return true; }
+
 // Yardsticks of our own, timed by the suite only.
-constexpr std::tuple OwnReferenceRows{};
+constexpr std::tuple OwnReferenceRows{
+    Yardstick{Row{{nullptr, "ref_crc32c_instruction", 0, rows::Family::Crc32c, Kind::OwnReference,
+                   Reference::Crc32cBitwise,
+                   "ours: the processor's CRC-32C instruction in one dependent stream, 8 bytes at a time "
+                   "(SSE4.2 crc32 on x86-64, CRC32CX on arm64), bound by its latency"},
+                  [](const uint8_t* Data, uint32_t Len) { return crc32c_instruction(0, Data, Len); }},
+              &Crc32cInstructionAvailable},
+    Yardstick{Row{{nullptr, "ref_read_limit", 0, rows::Family::None, Kind::OwnReference, Reference::ReadFoldBytewise,
+                   "ours: every byte read once with the widest loads the processor has (on x86-64 AVX-512, AVX2 "
+                   "or SSE2, chosen at start: the context's read_limit_form) and folded with xor, the ceiling of "
+                   "every family"},
+                  [](const uint8_t* Data, uint32_t Len) { return read_limit(Data, Len); }},
+              &Everywhere},
+};
 
 template <class Visitor>
 void ForEachSuiteRow(Visitor&& Visit) {
   rows::ForEachRow(rows::ReportRows, Visit);
   rows::ForEachRow(PeerRows, Visit);
-  rows::ForEachRow(OwnReferenceRows, Visit);
+  rows::ForEachRow(OwnReferenceRows, [&](const auto& yardstick) {
+    if (yardstick.available()) Visit(yardstick.row);
+  });
 }
 
 const bool registered = [] {

@@ -67,6 +67,14 @@ void Listed(const std::string& benchmark);
 // the timing: it counts the runs.
 void BeforeCall(const benchmark::State&);
 
+// Measures the core's clock before a benchmark's run, outside Google Benchmark's timing, and
+// keeps the figure for CountCycles.
+void ClockBeforeRun();
+// Measures the clock again after the run and, where both measurements exist, gives the run two
+// counters: core_ghz, the mean of the two, and cycles_per_byte, Google Benchmark's time
+// per iteration at that clock over Len bytes. Where there is no measurement, neither.
+void CountCycles(benchmark::State& state, uint32_t Len);
+
 template <class Compute>
 void Run(benchmark::State& state, const std::string& name, const Case& c, rows::Reference reference,
          Compute compute) {
@@ -109,7 +117,10 @@ void Register(const std::string& routine, rows::Reference reference, Compute com
     Listed(name + "/" + std::to_string(c.size));
     benchmark::RegisterBenchmark(name.c_str(),
                                  [name, c, reference, compute](benchmark::State& state) {
+                                   // Around Run, which is compiled as it is without them.
+                                   ClockBeforeRun();
                                    Run(state, name, c, reference, compute);
+                                   if (!state.error_occurred()) CountCycles(state, c.size);
                                  })
         ->Arg(c.size)
         ->Setup(BeforeCall);

@@ -88,7 +88,7 @@ class Records(unittest.TestCase):
         self.assertNotIn("hashbench_rows", progress)  # the rows' description is not for the console
         record = next(b for b in self.records[pinned][1]["benchmarks"]
                       if b["name"] == "BM_pascal/64_median")
-        shown = re.search(r"^BM_pascal/64_median .* bytes_per_second=([\d.]+)([kMG]?)/s$",
+        shown = re.search(r"^BM_pascal/64_median .* bytes_per_second=([\d.]+)([kMG]?)/s( |$)",
                           console.stdout, re.M)
         self.assertIsNotNone(shown, console.stdout)
         value = float(shown[1]) * 1000 ** " kMG".index(shown[2] or " ")

@@ -1,0 +1,14 @@
+// The read limit: a yardstick for every row. It reads each byte once with the widest loads the
+// processor has and folds them with xor, the least work any routine that looks at every byte
+// can do, so no CRC or hash over the same bytes can be faster.
+#pragma once
+
+#include <cstdint>
+
+// The xor of the Len bytes at Data taken as little-endian 64-bit words, the last one padded
+// with zero bytes: byte i goes to bits 8 * (i % 8) and up. A defined value, the same on every
+// host, so that it can be checked byte by byte and no load can be skipped.
+uint64_t read_limit(const void* Data, uint32_t Len);
+
+// Which form runs on this processor, in words, for the row's description.
+const char* ReadLimitForm();

@@ -1,0 +1,57 @@
+// The read limit's loop, shared by the platforms' files, each of which instantiates it for its
+// widest vectors.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "runtime/LittleEndian.h"
+
+namespace read_limit_fold {
+
+// A vector of Bytes bytes as 64-bit lanes: lane k of a load holds the bytes 8k to 8k + 7 of its
+// block, so the xor of the lanes is the xor of the words.
+// (GCC drops vector_size from an alias template, so one typedef per width.)
+template <int Bytes>
+struct Block;
+template <>
+struct Block<16> { typedef uint64_t Type __attribute__((vector_size(16))); };
+template <>
+struct Block<32> { typedef uint64_t Type __attribute__((vector_size(32))); };
+template <>
+struct Block<64> { typedef uint64_t Type __attribute__((vector_size(64))); };
+
+// Four accumulators, so that the xors form four independent chains and the loads, not the
+// xors' latency, bound the loop; then single blocks, words and bytes. Block must be a width the
+// caller's target has registers for: GCC keeps a wider one in memory.
+template <int Bytes>
+__attribute__((always_inline)) inline uint64_t Fold(const uint8_t* p, uint32_t len) {
+  using V = typename Block<Bytes>::Type;
+  V a0{}, a1{}, a2{}, a3{};
+  for (; len >= 4 * Bytes; len -= 4 * Bytes, p += 4 * Bytes) {
+    V b0, b1, b2, b3;
+    std::memcpy(&b0, p, Bytes);
+    std::memcpy(&b1, p + Bytes, Bytes);
+    std::memcpy(&b2, p + 2 * Bytes, Bytes);
+    std::memcpy(&b3, p + 3 * Bytes, Bytes);
+    a0 ^= b0;
+    a1 ^= b1;
+    a2 ^= b2;
+    a3 ^= b3;
+  }
+  for (; len >= Bytes; len -= Bytes, p += Bytes) {
+    V b;
+    std::memcpy(&b, p, Bytes);
+    a0 ^= b;
+  }
+  a0 ^= a1 ^ a2 ^ a3;
+  uint64_t word = 0;
+  for (int lane = 0; lane < Bytes / 8; ++lane) word ^= a0[lane];
+  // The native words' xor, in little-endian order.
+  if (HostIsBigEndian) word = __builtin_bswap64(word);
+  for (; len >= 8; len -= 8, p += 8) word ^= LoadLE64(p);
+  for (uint32_t i = 0; i < len; ++i) word ^= static_cast<uint64_t>(p[i]) << (8 * i);
+  return word;
+}
+
+}  // namespace read_limit_fold

@@ -1,0 +1,10 @@
+// Elsewhere: the loop over 16-byte vectors, the width of NEON on arm64 (GCC splits or lowers
+// them where the target has none).
+#include "checksums/read_limit.h"
+#include "checksums/read_limit_fold.h"
+
+uint64_t read_limit(const void* Data, uint32_t Len) {
+  return read_limit_fold::Fold<16>(static_cast<const uint8_t*>(Data), Len);
+}
+
+const char* ReadLimitForm() { return "16-byte vectors"; }

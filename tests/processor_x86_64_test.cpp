@@ -1,0 +1,112 @@
+// What the suite says of an x86-64 processor, against independent evidence: the core's clock
+// against a loop of known cycles, and the yardsticks' choice of code against the kernel's list
+// of the processor's features.
+#include <gtest/gtest.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "checksums/crc32c_instruction.h"
+#include "checksums/read_limit.h"
+#include "timing/CoreClock.h"
+
+namespace {
+
+// 100 dependent 64-bit multiplies a turn: 3 cycles each on every x86-64 core of the last 15
+// years (Intel from Nehalem, AMD from Bulldozer and every Zen).
+void MultiplyChain(uint64_t Turns) {
+  uint64_t product = 1;
+  const uint64_t factor = 3;
+  asm volatile(
+      "1:\n\t"
+      ".rept 100\n\t"
+      "imulq %[factor], %[product]\n\t"
+      ".endr\n\t"
+      "decq %[turns]\n\t"
+      "jnz 1b"
+      : [product] "+r"(product), [turns] "+r"(Turns)
+      : [factor] "r"(factor)
+      : "cc");
+}
+
+// The fastest of three, as the clock's own measurement.
+double MultiplySeconds(uint64_t Turns) {
+  using Clock = std::chrono::steady_clock;
+  Clock::duration fastest = Clock::duration::max();
+  for (int i = 0; i < 3; ++i) {
+    const auto start = Clock::now();
+    MultiplyChain(Turns);
+    fastest = std::min(fastest, Clock::now() - start);
+  }
+  return std::chrono::duration<double>(fastest).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Pairs of a clock measurement and a multiply chain, moments apart, in alternating order, on one
+// processor; the median of the cycles per multiply that the clock gives. A clock that counted half or twice the
+// cycles gives 1.5 or 6; a shared machine that slows one side of a pair moves single pairs, not
+// the median of 21.
+TEST(CoreClock, CountsThreeCyclesForAMultiply) {
+#ifdef HASHBENCH_EMULATOR
+  GTEST_SKIP() << "under an emulator the chains' speed is the emulator's";
+#endif
+  // On the processor it runs on now: each core has a clock of its own, and a move between the
+  // two halves of a pair would compare two of them.
+  cpu_set_t previous, here;
+  ASSERT_EQ(sched_getaffinity(0, sizeof previous, &previous), 0);
+  CPU_ZERO(&here);
+  CPU_SET(sched_getcpu(), &here);
+  ASSERT_EQ(sched_setaffinity(0, sizeof here, &here), 0);
+  constexpr uint64_t kTurns = 300;  // 30,000 multiplies, about 30 microseconds
+  std::vector<double> cycles;
+  for (int pair = 0; pair < 21; ++pair) {
+    double hz = 0, seconds = 0;
+    if (pair % 2 == 0) {
+      hz = coreclock::MeasureHz().value_or(0);
+      seconds = MultiplySeconds(kTurns);
+    } else {
+      seconds = MultiplySeconds(kTurns);
+      hz = coreclock::MeasureHz().value_or(0);
+    }
+    ASSERT_GT(hz, 0) << coreclock::Method();
+    cycles.push_back(hz * seconds / (100 * kTurns));
+  }
+  sched_setaffinity(0, sizeof previous, &previous);
+  const double median = Median(cycles);
+  EXPECT_GT(median, 3 / 1.25) << coreclock::Method();
+  EXPECT_LT(median, 3 * 1.25) << coreclock::Method();
+}
+
+TEST(CoreClock, SaysHowItMeasures) {
+  EXPECT_NE(coreclock::Method().find("dependent 64-bit register adds"), std::string::npos) << coreclock::Method();
+}
+
+// The flags of the first processor in /proc/cpuinfo, space-delimited at both ends.
+std::string CpuFlags() {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(cpuinfo, line))
+    if (line.rfind("flags", 0) == 0) return " " + line.substr(line.find(':') + 1) + " ";
+  return "";
+}
+
+TEST(Yardsticks, FollowTheProcessorsFeatures) {
+  const std::string flags = CpuFlags();
+  ASSERT_FALSE(flags.empty()) << "no flags in /proc/cpuinfo";
+  const auto has = [&](const char* flag) { return flags.find(" " + std::string(flag) + " ") != std::string::npos; };
+  EXPECT_EQ(Crc32cInstructionAvailable(), has("sse4_2"));
+  const std::string form = ReadLimitForm();
+  const char* expected = has("avx512f") ? "AVX-512" : has("avx2") ? "AVX2" : "SSE2";
+  EXPECT_EQ(form.rfind(expected, 0), 0u) << form;
+}
+
+}  // namespace
