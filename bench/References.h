@@ -23,6 +23,7 @@ inline uint64_t ReferenceHash(Reference Which, const uint8_t* Data, std::size_t 
     case Reference::AbseilCityHash64: return absl::hash_internal::CityHash64(s, Len);
     case Reference::CityHash32: return ::CityHash32(s, Len);
     case Reference::CityHash64: return ::CityHash64(s, Len);
+    case Reference::KnownAnswers: break;  // nothing to compute: see HasReference
   }
   return 0;
 }
@@ -41,6 +42,7 @@ inline const char* ReferenceName(Reference Which) {
     case Reference::AbseilCityHash64: return "abseil's CityHash64";
     case Reference::CityHash32: return "our CityHash32";
     case Reference::CityHash64: return "our CityHash64";
+    case Reference::KnownAnswers: return "its project's known answers";
   }
   return "";
 }
