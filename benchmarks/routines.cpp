@@ -92,4 +92,6 @@ std::string RowsJson() {
   return json + "\n]";
 }
 
+const char* PeersLeftOut() { return peers::LeftOut; }
+
 }  // namespace suite

@@ -57,6 +57,8 @@ int Failures();
 // Every routine of the suite with its row's facts, as a JSON array in the suite's order: for
 // --list-rows and the record's context, so that scripts never keep their own list.
 std::string RowsJson();
+// The peers that the build left out, and why ("none" when it has them all).
+const char* PeersLeftOut();
 void CountFailure(const std::string& benchmark);
 
 // Progress on standard error while the suite runs, once Google Benchmark has read its flags:
