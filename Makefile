@@ -43,6 +43,7 @@ ARCHES_win32     := i386
 PACKAGES_win32   := g++-mingw-w64-i686-posix binutils-mingw-w64-i686 libz-mingw-w64-dev \
                     googletest wine wine32 dpkg-dev
 PURPOSES := run test bench chart compare fuzz cross win32
+space := $(subst ,, )
 install = tools/install-packages $(foreach p,$(1),$(addprefix --arch=,$(ARCHES_$(p))) $(PACKAGES_$(p)))
 
 # What cannot be installed beside the host's packages, unpacked into a sysroot in the build
@@ -50,9 +51,15 @@ install = tools/install-packages $(foreach p,$(1),$(addprefix --arch=,$(ARCHES_$
 # support, and s390x's libc lags the host's point release, so none of its packages can be
 # installed.
 ARM64_SYSROOT := libisal-dev libisal2 $(PEERS_single)
+# On big-endian s390x two peers compute other functions than their own projects define, and
+# fail their known answers: MetroHash reads its input's words in the machine's byte order, and
+# HighwayHash's portable code (Debian's 2020 snapshot) is wrong from 2 bytes on. That build
+# leaves them out and does not unpack them.
+S390X_LEAVE_OUT := metrohash highwayhash
 S390X_SYSROOT := libc6 libgcc-s1 libstdc++6 zlib1g zlib1g-dev libdeflate0 libdeflate-dev \
                  libisal2 libisal-dev libgtest-dev libgmock-dev libabsl-dev libabsl20220623 \
-                 $(PEERS_multiarch) $(PEERS_multiarch_libs) $(PEERS_single)
+                 $(filter-out $(foreach p,$(S390X_LEAVE_OUT),lib$(p)%), \
+                   $(PEERS_multiarch) $(PEERS_multiarch_libs) $(PEERS_single))
 # The Windows DLLs are built from these Debian source packages (abseil's is the tests' CityHash
 # reference), fetched into build-win32/src.
 WIN32_SOURCES := libdeflate libisal abseil
@@ -161,7 +168,8 @@ test-s390x: ## the big-endian s390x cross build's tests under qemu-user
 	@$(call install,cross)
 	tools/unpack-sysroot s390x $(S390X_BUILD)/sysroot $(S390X_SYSROOT)
 	$(call configure,$(S390X_BUILD),-DCMAKE_BUILD_TYPE=Release -DHASHBENCH_BENCHMARKS=OFF \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/s390x-linux-gnu.cmake -DHASHBENCH_SYSROOT=$(abspath $(S390X_BUILD))/sysroot)
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/s390x-linux-gnu.cmake -DHASHBENCH_SYSROOT=$(abspath $(S390X_BUILD))/sysroot \
+	  '-DHASHBENCH_LEAVE_OUT=$(subst $(space),;,$(strip $(S390X_LEAVE_OUT)))')
 	$(call build,$(S390X_BUILD))
 	$(call ctest,$(S390X_BUILD))
 
