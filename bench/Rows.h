@@ -28,7 +28,9 @@ enum class Family { Crc32, Crc32c, Hash32, Hash64, None };
 // The independent computation a row's result must equal: CRCs one bit at a time, and the
 // other implementation of CityHash (abseil's for ours, ours for abseil's). KnownAnswers: a peer
 // with no second implementation, checked only against the values its own project publishes.
-enum class Reference { Crc32Bitwise, Crc32cBitwise, AbseilCityHash32, AbseilCityHash64, CityHash32, CityHash64, KnownAnswers };
+enum class Reference {
+  Crc32Bitwise, Crc32cBitwise, AbseilCityHash32, AbseilCityHash64, CityHash32, CityHash64, KnownAnswers
+};
 // Whether the reference computes the row's value on any bytes.
 constexpr bool HasReference(Reference Which) { return Which != Reference::KnownAnswers; }
 
