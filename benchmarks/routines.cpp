@@ -25,19 +25,9 @@ void ForEachSuiteRow(Visitor&& Visit) {
   rows::ForEachRow(OwnReferenceRows, Visit);
 }
 
-// A row of ours needs no check before its benchmarks but its reference on each case.
-template <class Routine>
-suite::Precheck PrecheckOf(const rows::Row<Routine>&) {
-  return {};
-}
-template <class Routine>
-suite::Precheck PrecheckOf(const peers::Peer<Routine>& peer) {
-  return [peer] { return peers::CheckKnownAnswers(peer.compute, peer.known_answers()); };
-}
-
 const bool registered = [] {
   ForEachSuiteRow([](const auto& row) {
-    suite::Register(row.info.routine, row.info.reference, row.compute, PrecheckOf(row));
+    suite::Register(row.info.routine, row.info.reference, row.compute, peers::PrecheckOf(row));
   });
   return true;
 }();

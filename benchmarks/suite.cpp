@@ -157,7 +157,6 @@ void StartProgress(int repetitions, const std::string& min_time) {
     progress.min_time = std::chrono::duration<double>(std::atof(min_time.c_str()));
   std::fprintf(stderr, "suite: %ld benchmarks, %d repetitions each, in %ld runs\n", selected,
                repetitions > 0 ? repetitions : 1, progress.total);
-  if (std::string(PeersLeftOut()) != "none") std::fprintf(stderr, "suite: peers left out: %s\n", PeersLeftOut());
 }
 
 void Listed(const std::string& benchmark) { ListedNames().push_back(benchmark); }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,17 @@ std::string CheckKnownAnswers(const Compute& compute, const KnownAnswers& known)
     }
   }
   return "";
+}
+
+// What the suite checks before a row's benchmarks: nothing for a row of ours (its reference is
+// checked on each case), a peer's known answers.
+template <class Routine>
+std::function<std::string()> PrecheckOf(const rows::Row<Routine>&) {
+  return {};
+}
+template <class Routine>
+std::function<std::string()> PrecheckOf(const Peer<Routine>& peer) {
+  return [peer] { return CheckKnownAnswers(peer.compute, peer.known_answers()); };
 }
 
 // A library whose version the suite's record names: what its header or code says (may be
