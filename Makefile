@@ -18,10 +18,17 @@ MAKEFLAGS += --no-print-directory
 # --- Packages: one list per purpose, each target installs the lists it needs (and the foreign
 # architectures they need) in one step: $(call install,PURPOSE...).
 PACKAGES_run     := cmake make g++ zlib1g-dev libdeflate-dev libisal-dev
+# The suite's peers (benchmarks/peers/; ISA-L's is the program's own library), which the suite
+# times and the tests check. Those that install beside another architecture's (Multi-Arch: same),
+# with their libraries, and those that do not, with theirs, which a cross build unpacks.
+PEERS_multiarch      := libxxhash-dev libmurmurhash-dev libmetrohash-dev
+PEERS_multiarch_libs := libxxhash0 libmurmurhash2 libmetrohash1
+PEERS_single         := libfarmhash-dev libfarmhash0 libhighwayhash-dev libhighwayhash0
+PACKAGES_peers   := $(PEERS_multiarch) $(filter %-dev,$(PEERS_single))
 # GoogleTest, abseil's CityHash as the reference, patchelf for the loader tests, Python for the
 # script tests.
-PACKAGES_test    := libgtest-dev libgmock-dev libabsl-dev patchelf python3
-PACKAGES_bench   := libbenchmark-dev libabsl-dev python3
+PACKAGES_test    := libgtest-dev libgmock-dev libabsl-dev patchelf python3 $(PACKAGES_peers)
+PACKAGES_bench   := libbenchmark-dev libabsl-dev python3 $(PACKAGES_peers)
 PACKAGES_chart   := python3 python3-matplotlib
 # Google Benchmark's comparison tool, and SciPy for its U test.
 PACKAGES_compare := python3 libbenchmark-tools python3-scipy
@@ -30,20 +37,29 @@ PACKAGES_fuzz    := clang libclang-rt-14-dev libabsl-dev
 ARCHES_cross     := arm64 s390x
 PACKAGES_cross   := g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user \
                     zlib1g-dev:arm64 libdeflate-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 \
-                    libabsl-dev:arm64 libbenchmark-dev:arm64
+                    libabsl-dev:arm64 libbenchmark-dev:arm64 $(addsuffix :arm64,$(PEERS_multiarch))
 # MinGW-w64, and Wine, whose 32-bit part needs i386.
 ARCHES_win32     := i386
 PACKAGES_win32   := g++-mingw-w64-i686-posix binutils-mingw-w64-i686 libz-mingw-w64-dev \
                     googletest wine wine32 dpkg-dev
 PURPOSES := run test bench chart compare fuzz cross win32
+space := $(subst ,, )
 install = tools/install-packages $(foreach p,$(1),$(addprefix --arch=,$(ARCHES_$(p))) $(PACKAGES_$(p)))
 
 # What cannot be installed beside the host's packages, unpacked into a sysroot in the build
-# tree (qemu runs the tests from it too): ISA-L has no multiarch support, and s390x's libc lags
-# the host's point release, so none of its packages can be installed.
-ARM64_SYSROOT := libisal-dev libisal2
+# tree (qemu runs the tests from it too): ISA-L, FarmHash and HighwayHash have no multiarch
+# support, and s390x's libc lags the host's point release, so none of its packages can be
+# installed.
+ARM64_SYSROOT := libisal-dev libisal2 $(PEERS_single)
+# On big-endian s390x two peers compute other functions than their own projects define, and
+# fail their known answers: MetroHash reads its input's words in the machine's byte order, and
+# HighwayHash's portable code (Debian's 2020 snapshot) is wrong from 2 bytes on. That build
+# leaves them out and does not unpack them.
+S390X_LEAVE_OUT := metrohash highwayhash
 S390X_SYSROOT := libc6 libgcc-s1 libstdc++6 zlib1g zlib1g-dev libdeflate0 libdeflate-dev \
-                 libisal2 libisal-dev libgtest-dev libgmock-dev libabsl-dev libabsl20220623
+                 libisal2 libisal-dev libgtest-dev libgmock-dev libabsl-dev libabsl20220623 \
+                 $(filter-out $(foreach p,$(S390X_LEAVE_OUT),lib$(p)%), \
+                   $(PEERS_multiarch) $(PEERS_multiarch_libs) $(PEERS_single))
 # The Windows DLLs are built from these Debian source packages (abseil's is the tests' CityHash
 # reference), fetched into build-win32/src.
 WIN32_SOURCES := libdeflate libisal abseil
@@ -68,8 +84,9 @@ A ?=
 B ?=
 ALPHA ?= 0.05
 # Google Benchmark's suite runs on arm64 as a smoke test only: speed under emulation means
-# nothing, but every benchmark still checks its routine's result first.
-ARM64_BENCH_FILTER := ^BM_(CRC32Calc|crc32cfast|CityHash64|ref_crc32c_instruction|ref_read_limit)/random/off3/(1|64|4096)$$
+# nothing, but every benchmark still checks its routine's result first (and a peer its
+# project's known answers).
+ARM64_BENCH_FILTER := ^BM_(CRC32Calc|crc32cfast|CityHash64|ref_crc32c_instruction|ref_read_limit|isal_crc32_iscsi|XXH3_64bits|farmhash_Hash64|MurmurHash3_x64_128|MetroHash64|HighwayHash64)/random/off3/(1|64|4096)$$
 # The stages of `make test`, in order.
 TEST_STAGES := test-release test-sanitize test-win32 test-arm64 test-s390x test-fuzz
 
@@ -151,7 +168,8 @@ test-s390x: ## the big-endian s390x cross build's tests under qemu-user
 	@$(call install,cross)
 	tools/unpack-sysroot s390x $(S390X_BUILD)/sysroot $(S390X_SYSROOT)
 	$(call configure,$(S390X_BUILD),-DCMAKE_BUILD_TYPE=Release -DHASHBENCH_BENCHMARKS=OFF \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/s390x-linux-gnu.cmake -DHASHBENCH_SYSROOT=$(abspath $(S390X_BUILD))/sysroot)
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/s390x-linux-gnu.cmake -DHASHBENCH_SYSROOT=$(abspath $(S390X_BUILD))/sysroot \
+	  '-DHASHBENCH_LEAVE_OUT=$(subst $(space),;,$(strip $(S390X_LEAVE_OUT)))')
 	$(call build,$(S390X_BUILD))
 	$(call ctest,$(S390X_BUILD))
 

@@ -32,6 +32,7 @@ inline uint64_t ReferenceHash(Reference Which, const uint8_t* Data, std::size_t 
     case Reference::CityHash32: return ::CityHash32(s, Len);
     case Reference::CityHash64: return ::CityHash64(s, Len);
     case Reference::ReadFoldBytewise: return ReadFoldBytewise(Data, Len);
+    case Reference::KnownAnswers: break;  // nothing to compute: see HasReference
   }
   return 0;
 }
@@ -51,6 +52,7 @@ inline const char* ReferenceName(Reference Which) {
     case Reference::CityHash32: return "our CityHash32";
     case Reference::CityHash64: return "our CityHash64";
     case Reference::ReadFoldBytewise: return "the read limit's fold byte by byte";
+    case Reference::KnownAnswers: return "its project's known answers";
   }
   return "";
 }

@@ -27,11 +27,14 @@ enum class Family { Crc32, Crc32c, Hash32, Hash64, None };
 
 // The independent computation a row's result must equal: CRCs one bit at a time, the other
 // implementation of CityHash (abseil's for ours, ours for abseil's), and the read limit's fold
-// one byte at a time.
+// one byte at a time. KnownAnswers: a peer with no second implementation, checked only against
+// the values its own project publishes.
 enum class Reference {
   Crc32Bitwise, Crc32cBitwise, AbseilCityHash32, AbseilCityHash64, CityHash32, CityHash64,
-  ReadFoldBytewise,
+  ReadFoldBytewise, KnownAnswers,
 };
+// Whether the reference computes the row's value on any bytes.
+constexpr bool HasReference(Reference Which) { return Which != Reference::KnownAnswers; }
 
 struct RowInfo {
   const char* label;    // the report's label; nullptr for a row that only the suite times

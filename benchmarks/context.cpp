@@ -1,11 +1,10 @@
 #include "benchmarks/context.h"
 
+#include "benchmarks/peers/found.h"
 #include "benchmarks/suite.h"
 #include "checksums/read_limit.h"
 #include "timing/CoreClock.h"
 
-#include <absl/base/config.h>
-#include <absl/hash/internal/city.h>
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <isa-l.h>
@@ -39,6 +38,13 @@ std::string LoadedFrom(const void* function) {
 template <class Function>
 std::string Version(const std::string& version, Function* function) {
   return version + " (" + LoadedFrom(reinterpret_cast<const void*>(function)) + ")";
+}
+
+// A library that has no version in its header or code is named by its file alone.
+std::string Version(const peers::Library& library) {
+  const std::string version = library.version();
+  const std::string file = LoadedFrom(library.function());
+  return version.empty() ? file : version + " (" + file + ")";
 }
 
 std::string Trim(const std::string& text) {
@@ -105,11 +111,8 @@ void AddMachineContext(int argc, char** argv) {
   benchmark::AddCustomContext("libdeflate_version", Version(LIBDEFLATE_VERSION_STRING, &libdeflate_crc32));
   benchmark::AddCustomContext(
       "isal_version", Version(Dotted(ISAL_MAJOR_VERSION, ISAL_MINOR_VERSION, ISAL_PATCH_VERSION), &crc32_gzip_refl));
-  using City64 = uint64_t(const char*, size_t);
-  benchmark::AddCustomContext(
-      "abseil_version",
-      Version(std::to_string(ABSL_LTS_RELEASE_VERSION) + "." + std::to_string(ABSL_LTS_RELEASE_PATCH_LEVEL),
-              static_cast<City64*>(&absl::hash_internal::CityHash64)));
+  for (const peers::Library& library : peers::Libraries) benchmark::AddCustomContext(library.key, Version(library));
+  benchmark::AddCustomContext("peers_left_out", peers::LeftOut);
 }
 
 }  // namespace suite

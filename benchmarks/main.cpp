@@ -80,6 +80,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   if (progress) suite::StartProgress(repetitions, min_time);
+  if (progress && std::strcmp(suite::PeersLeftOut(), "none") != 0)
+    std::fprintf(stderr, "suite: peers left out: %s\n", suite::PeersLeftOut());
   if (console) {
     Console reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,12 +1,12 @@
-// The suite's routines: every row of the report, then abseil's CityHash as the peer of ours,
-// then our own yardsticks. Each one is checked against its row's reference before it is timed.
-#include <absl/hash/internal/city.h>
-
+// The suite's routines: every row of the report, then the field's peers found when the build was
+// configured (benchmarks/peers/), then yardsticks of our own. Each one is checked against its
+// row's reference before it is timed, and a peer against its project's known answers too.
 #include <cstdio>
 #include <string>
 
 #include "bench/References.h"
 #include "bench/Rows.h"
+#include "benchmarks/peers/found.h"
 #include "benchmarks/suite.h"
 #include "checksums/crc32c_instruction.h"
 #include "checksums/read_limit.h"
@@ -16,18 +16,6 @@ namespace {
 using rows::Kind;
 using rows::Reference;
 using rows::Row;
-
-// Timed by the suite only, as yardsticks for our CityHash.
-constexpr std::tuple PeerRows{
-    Row{{nullptr, "abseil_CityHash32", 0, rows::Family::Hash32, Kind::Peer, Reference::CityHash32, "abseil, CityHash32 (absl::hash_internal)"},
-        [](const uint8_t* Data, uint32_t Len) {
-          return absl::hash_internal::CityHash32(rows::CityBytes(Data), Len);
-        }},
-    Row{{nullptr, "abseil_CityHash64", 0, rows::Family::Hash64, Kind::Peer, Reference::CityHash64, "abseil, CityHash64 (absl::hash_internal)"},
-        [](const uint8_t* Data, uint32_t Len) {
-          return absl::hash_internal::CityHash64(rows::CityBytes(Data), Len);
-        }},
-};
 
 // A yardstick of ours and whether it runs here: a row whose code this build or this processor
 // lacks is left out of the suite and of its rows, never timed as something else.
@@ -60,14 +48,16 @@ constexpr std::tuple OwnReferenceRows{
 template <class Visitor>
 void ForEachSuiteRow(Visitor&& Visit) {
   rows::ForEachRow(rows::ReportRows, Visit);
-  rows::ForEachRow(PeerRows, Visit);
+  rows::ForEachRow(peers::Rows, Visit);
   rows::ForEachRow(OwnReferenceRows, [&](const auto& yardstick) {
     if (yardstick.available()) Visit(yardstick.row);
   });
 }
 
 const bool registered = [] {
-  ForEachSuiteRow([](const auto& row) { suite::Register(row.info.routine, row.info.reference, row.compute); });
+  ForEachSuiteRow([](const auto& row) {
+    suite::Register(row.info.routine, row.info.reference, row.compute, peers::PrecheckOf(row));
+  });
   return true;
 }();
 
@@ -120,5 +110,7 @@ std::string RowsJson() {
   });
   return json + "\n]";
 }
+
+const char* PeersLeftOut() { return peers::LeftOut; }
 
 }  // namespace suite

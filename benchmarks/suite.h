@@ -10,6 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +57,8 @@ int Failures();
 // Every routine of the suite with its row's facts, as a JSON array in the suite's order: for
 // --list-rows and the record's context, so that scripts never keep their own list.
 std::string RowsJson();
+// The peers that the build left out, and why ("none" when it has them all).
+const char* PeersLeftOut();
 void CountFailure(const std::string& benchmark);
 
 // Progress on standard error while the suite runs, once Google Benchmark has read its flags:
@@ -83,7 +88,7 @@ void Run(benchmark::State& state, const std::string& name, const Case& c, rows::
 
   // A wrong routine is an error, not a figure.
   const uint64_t got = compute(bytes, len);
-  const uint64_t want = Expected(reference, c);
+  const uint64_t want = rows::HasReference(reference) ? Expected(reference, c) : got;
   if (got != want) {
     CountFailure(name + "/" + std::to_string(len));
     const std::string message = "wrong result " + std::to_string(got) + ", expected " + std::to_string(want);
@@ -109,14 +114,27 @@ void Run(benchmark::State& state, const std::string& name, const Case& c, rows::
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * len);
 }
 
-// Registers Routine's benchmark for every case.
+// A routine's check before any of its benchmarks: empty when it passed, else what was wrong.
+using Precheck = std::function<std::string()>;
+
+// Registers Routine's benchmark for every case. Precheck, when there is one, runs once, at the
+// first of them; when it fails, each of them is an error instead of a figure.
 template <class Compute>
-void Register(const std::string& routine, rows::Reference reference, Compute compute) {
+void Register(const std::string& routine, rows::Reference reference, Compute compute, Precheck precheck = {}) {
+  const auto verdict = std::make_shared<std::optional<std::string>>();
   for (const Case& c : Cases()) {
     const std::string name = Name(routine, c);
     Listed(name + "/" + std::to_string(c.size));
     benchmark::RegisterBenchmark(name.c_str(),
-                                 [name, c, reference, compute](benchmark::State& state) {
+                                 [name, c, reference, compute, precheck, verdict](benchmark::State& state) {
+                                   if (precheck) {
+                                     if (!*verdict) *verdict = precheck();
+                                     if (!(*verdict)->empty()) {
+                                       CountFailure(name + "/" + std::to_string(c.size));
+                                       state.SkipWithError((*verdict)->c_str());
+                                       return;
+                                     }
+                                   }
                                    // Around Run, which is compiled as it is without them.
                                    ClockBeforeRun();
                                    Run(state, name, c, reference, compute);

@@ -1,0 +1,5 @@
+#include "benchmarks/peers/farmhash.h"
+
+#include "peer_test.h"
+
+TEST(farmhash, KnownAnswers) { ExpectPeers(peers::farmhash::Rows, {"farmhash_Hash32", "farmhash_Hash64"}); }

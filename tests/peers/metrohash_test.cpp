@@ -1,0 +1,5 @@
+#include "benchmarks/peers/metrohash.h"
+
+#include "peer_test.h"
+
+TEST(metrohash, KnownAnswers) { ExpectPeers(peers::metrohash::Rows, {"MetroHash64"}); }

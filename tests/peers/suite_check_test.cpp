@@ -1,0 +1,74 @@
+// The suite with a peer bound to the wrong function: each of its benchmarks is an error instead of
+// a figure, with the answer it missed, and counts as a failure (the executable then exits 1); the
+// same peer bound rightly is timed.
+#include <benchmark/benchmark.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "benchmarks/peers/xxhash.h"
+#include "benchmarks/suite.h"
+
+namespace {
+
+struct Outcome {
+  bool error;
+  std::string message;
+  double bytes_per_second;
+};
+
+class Collect : public benchmark::BenchmarkReporter {
+ public:
+  std::map<std::string, Outcome> runs;
+  bool ReportContext(const Context&) override { return true; }
+  void ReportRuns(const std::vector<Run>& reports) override {
+    for (const Run& run : reports) {
+      const auto rate = run.counters.find("bytes_per_second");
+      runs[run.benchmark_name()] = {run.error_occurred, run.error_message,
+                                    rate == run.counters.end() ? 0.0 : rate->second.value};
+    }
+  }
+};
+
+}  // namespace
+
+const char* suite::PeersLeftOut() { return "none"; }
+
+TEST(SuiteCheck, AWrongPeerIsAnErrorInEveryBenchmarkAndTheRightOneIsTimed) {
+  const auto& right = std::get<1>(peers::xxhash::Rows);  // XXH64
+  ASSERT_STREQ(right.info.routine, "XXH64");
+  const peers::Peer wrong{
+      rows::Row{{nullptr, "wrong_XXH64", 0, rows::Family::Hash64, rows::Kind::Peer, rows::Reference::KnownAnswers, ""},
+                [](const uint8_t* Data, uint32_t Len) { return static_cast<uint64_t>(XXH3_64bits(Data, Len)); }},
+      &peers::xxhash::Xxh64Answers};
+  suite::Register(wrong.info.routine, wrong.info.reference, wrong.compute, peers::PrecheckOf(wrong));
+  suite::Register(right.info.routine, right.info.reference, right.compute, peers::PrecheckOf(right));
+
+  const int cases = static_cast<int>(suite::Cases().size());
+  ASSERT_EQ(cases, 80);  // 2 modes x 2 contents x 2 offsets x 10 sizes
+  int argc = 3;
+  char program[] = "suite_check_test", filter[] = "--benchmark_filter=^BM_wrong_XXH64|^BM_XXH64/1024$",
+       min_time[] = "--benchmark_min_time=0.001";
+  char* argv[] = {program, filter, min_time, nullptr};
+  benchmark::Initialize(&argc, argv);
+  Collect collect;
+  benchmark::RunSpecifiedBenchmarks(&collect);
+
+  ASSERT_EQ(collect.runs.size(), 81u);
+  int errors = 0;
+  for (const auto& [name, outcome] : collect.runs) {
+    if (name.rfind("BM_wrong_XXH64", 0) != 0) continue;
+    ++errors;
+    EXPECT_TRUE(outcome.error) << name;
+    EXPECT_EQ(outcome.message,
+              "wrong known answer: 0x2d06800538d394c2, expected 0xef46db3751d8e999 for 0 bytes at 0 (xxHash's sanity "
+              "check, XXH64)")
+        << name;
+  }
+  EXPECT_EQ(errors, 80);
+  EXPECT_EQ(suite::Failures(), 80);
+  const Outcome& timed = collect.runs.at("BM_XXH64/1024");
+  EXPECT_FALSE(timed.error) << timed.message;
+  EXPECT_GT(timed.bytes_per_second, 0.0);
+}
