@@ -50,7 +50,14 @@ __attribute__((always_inline)) inline uint64_t Fold(const uint8_t* p, uint32_t l
   // The native words' xor, in little-endian order.
   if (HostIsBigEndian) word = __builtin_bswap64(word);
   for (; len >= 8; len -= 8, p += 8) word ^= LoadLE64(p);
-  for (uint32_t i = 0; i < len; ++i) word ^= static_cast<uint64_t>(p[i]) << (8 * i);
+  // The last 0 to 7 bytes as one zero-padded word, with two loads that may overlap instead of
+  // a loop, so that a short buffer costs no more than any routine must pay to read it: a byte
+  // that two loads cover lands at the same place in both, and OR keeps it once.
+  if (len >= 4) {
+    word ^= LoadLE32(p) | static_cast<uint64_t>(LoadLE32(p + len - 4)) << (8 * (len - 4));
+  } else if (len > 0) {
+    word ^= p[0] | static_cast<uint64_t>(p[len / 2]) << (8 * (len / 2)) | static_cast<uint64_t>(p[len - 1]) << (8 * (len - 1));
+  }
   return word;
 }
 
