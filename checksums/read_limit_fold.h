@@ -24,8 +24,21 @@ struct Block<64> { typedef uint64_t Type __attribute__((vector_size(64))); };
 // Four accumulators, so that the xors form four independent chains and the loads, not the
 // xors' latency, bound the loop; then single blocks, words and bytes. Block must be a width the
 // caller's target has registers for: GCC keeps a wider one in memory.
+// The last 0 to 8 bytes as one zero-padded word, with two loads that may overlap instead of a
+// loop, so that a short buffer costs no more than any routine must pay to read it: a byte that
+// both loads cover lands at the same place in each, and OR keeps it once.
+__attribute__((always_inline)) inline uint64_t ShortWord(const uint8_t* p, uint32_t len) {
+  if (len >= 4) return LoadLE32(p) | static_cast<uint64_t>(LoadLE32(p + len - 4)) << (8 * (len - 4));
+  if (len == 0) return 0;
+  return p[0] | static_cast<uint64_t>(p[len / 2]) << (8 * (len / 2)) | static_cast<uint64_t>(p[len - 1]) << (8 * (len - 1));
+}
+
 template <int Bytes>
 __attribute__((always_inline)) inline uint64_t Fold(const uint8_t* p, uint32_t len) {
+  // Up to 16 bytes without the vectors: two words, the second the last 8 bytes shifted down to
+  // start at byte 8 (a shift of 0 to 56 bits).
+  if (len <= 8) return ShortWord(p, len);
+  if (len <= 16) return LoadLE64(p) ^ LoadLE64(p + len - 8) >> (8 * (16 - len));
   using V = typename Block<Bytes>::Type;
   V a0{}, a1{}, a2{}, a3{};
   for (; len >= 4 * Bytes; len -= 4 * Bytes, p += 4 * Bytes) {
@@ -50,15 +63,7 @@ __attribute__((always_inline)) inline uint64_t Fold(const uint8_t* p, uint32_t l
   // The native words' xor, in little-endian order.
   if (HostIsBigEndian) word = __builtin_bswap64(word);
   for (; len >= 8; len -= 8, p += 8) word ^= LoadLE64(p);
-  // The last 0 to 7 bytes as one zero-padded word, with two loads that may overlap instead of
-  // a loop, so that a short buffer costs no more than any routine must pay to read it: a byte
-  // that two loads cover lands at the same place in both, and OR keeps it once.
-  if (len >= 4) {
-    word ^= LoadLE32(p) | static_cast<uint64_t>(LoadLE32(p + len - 4)) << (8 * (len - 4));
-  } else if (len > 0) {
-    word ^= p[0] | static_cast<uint64_t>(p[len / 2]) << (8 * (len / 2)) | static_cast<uint64_t>(p[len - 1]) << (8 * (len - 1));
-  }
-  return word;
+  return word ^ ShortWord(p, len);
 }
 
 }  // namespace read_limit_fold
