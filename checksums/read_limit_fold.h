@@ -33,12 +33,16 @@ __attribute__((always_inline)) inline uint64_t ShortWord(const uint8_t* p, uint3
   return p[0] | static_cast<uint64_t>(p[len / 2]) << (8 * (len / 2)) | static_cast<uint64_t>(p[len - 1]) << (8 * (len - 1));
 }
 
+// Up to 16 bytes without the vectors: two words, the second the last 8 bytes shifted down to
+// start at byte 8 (a shift of 0 to 56 bits).
+__attribute__((always_inline)) inline uint64_t UpTo16(const uint8_t* p, uint32_t len) {
+  if (len <= 8) return ShortWord(p, len);
+  return LoadLE64(p) ^ LoadLE64(p + len - 8) >> (8 * (16 - len));
+}
+
 template <int Bytes>
 __attribute__((always_inline)) inline uint64_t Fold(const uint8_t* p, uint32_t len) {
-  // Up to 16 bytes without the vectors: two words, the second the last 8 bytes shifted down to
-  // start at byte 8 (a shift of 0 to 56 bits).
-  if (len <= 8) return ShortWord(p, len);
-  if (len <= 16) return LoadLE64(p) ^ LoadLE64(p + len - 8) >> (8 * (16 - len));
+  if (len <= 16) return UpTo16(p, len);
   using V = typename Block<Bytes>::Type;
   V a0{}, a1{}, a2{}, a3{};
   for (; len >= 4 * Bytes; len -= 4 * Bytes, p += 4 * Bytes) {

@@ -3,7 +3,7 @@
 #include "checksums/read_limit.h"
 #include "checksums/read_limit_fold.h"
 
-uint64_t read_limit(const void* Data, uint32_t Len) {
+uint64_t read_limit_loop(const void* Data, uint32_t Len) {
   return read_limit_fold::Fold<16>(static_cast<const uint8_t*>(Data), Len);
 }
 

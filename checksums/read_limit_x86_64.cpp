@@ -49,6 +49,6 @@ __attribute__((no_sanitize("address", "undefined"))) Form Choose() {
 
 extern "C" __attribute__((no_sanitize("address", "undefined"))) Fold* hashbench_resolve_read_limit() { return Choose().fold; }
 
-uint64_t read_limit(const void* Data, uint32_t Len) __attribute__((ifunc("hashbench_resolve_read_limit")));
+uint64_t read_limit_loop(const void* Data, uint32_t Len) __attribute__((ifunc("hashbench_resolve_read_limit")));
 
 const char* ReadLimitForm() { return Choose().name; }
