@@ -12,11 +12,11 @@ uint64_t read_limit_loop(const void* Data, uint32_t Len);
 
 // The xor of the Len bytes at Data taken as little-endian 64-bit words, the last one padded
 // with zero bytes: byte i goes to bits 8 * (i % 8) and up. A defined value, the same on every
-// host, so that it can be checked byte by byte and no load can be skipped. Up to 16 bytes it
+// host, so that it can be checked byte by byte and no load can be skipped. Up to 64 bytes it
 // is read in place, as an inlined routine would read them: there a call, and the loader's choice
 // of form, cost more than the reading, and a ceiling must not pay for them.
 inline uint64_t read_limit(const void* Data, uint32_t Len) {
-  return Len <= 16 ? read_limit_fold::UpTo16(static_cast<const uint8_t*>(Data), Len) : read_limit_loop(Data, Len);
+  return Len <= 64 ? read_limit_fold::UpTo64(static_cast<const uint8_t*>(Data), Len) : read_limit_loop(Data, Len);
 }
 
 // Which form runs on this processor, in words, for the row's description.

@@ -40,6 +40,13 @@ __attribute__((always_inline)) inline uint64_t UpTo16(const uint8_t* p, uint32_t
   return LoadLE64(p) ^ LoadLE64(p + len - 8) >> (8 * (16 - len));
 }
 
+// Up to 64 bytes in 16-byte steps of two words, then the last 16 or fewer.
+__attribute__((always_inline)) inline uint64_t UpTo64(const uint8_t* p, uint32_t len) {
+  uint64_t word = 0;
+  for (; len > 16; len -= 16, p += 16) word ^= LoadLE64(p) ^ LoadLE64(p + 8);
+  return word ^ UpTo16(p, len);
+}
+
 template <int Bytes>
 __attribute__((always_inline)) inline uint64_t Fold(const uint8_t* p, uint32_t len) {
   if (len <= 16) return UpTo16(p, len);
