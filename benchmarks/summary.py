@@ -119,11 +119,7 @@ def verdicts(results, rows):
             if name == READ_LIMIT:
                 share = ""
             elif all(s in limit for s in sizes):
-                percent = best['gbps'] / over_range([limit[s] for s in sizes])['gbps'] * 100
-                share = f", {percent:.0f}% of the read limit"
-                if percent >= 100:
-                    # Only at a few bytes, where every routine pays mostly for the call itself.
-                    share += " (a call's own cost, not reading, bounds these sizes)"
+                share = f", {best['gbps'] / over_range([limit[s] for s in sizes])['gbps'] * 100:.0f}% of the read limit"
             else:
                 share = ", - of the read limit"
             lines.append(f"  {name:<14} {heading:<14} "
