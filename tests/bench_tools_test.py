@@ -38,10 +38,28 @@ def script(name, *arguments):
     return run.returncode, run.stdout + run.stderr
 
 
-class Records(unittest.TestCase):
+class WithFiles(unittest.TestCase):
+    """A test class with a directory of its own for the records it writes."""
+
     @classmethod
     def setUpClass(cls):
         cls.directory = tempfile.TemporaryDirectory()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.directory.cleanup()
+
+    def write(self, name, document):
+        path = os.path.join(self.directory.name, name)
+        with open(path, "w") as f:
+            json.dump(document, f)
+        return path
+
+
+class Records(WithFiles):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
         cls.records = {}
         cls.consoles = {}  # the runs' standard output and error
         cpus = sorted(os.sched_getaffinity(0))
@@ -55,15 +73,6 @@ class Records(unittest.TestCase):
             with open(path) as f:
                 cls.records[pinned] = (path, json.load(f))
 
-    @classmethod
-    def tearDownClass(cls):
-        cls.directory.cleanup()
-
-    def write(self, name, document):
-        path = os.path.join(self.directory.name, name)
-        with open(path, "w") as f:
-            json.dump(document, f)
-        return path
 
     def test_context_says_what_was_measured(self):
         for pinned, (_, record) in self.records.items():
@@ -279,20 +288,7 @@ def verdicts(output):
     return output.split(heading)[1].rstrip("\n").split("\n\n")[0] + "\n"
 
 
-class Families(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.directory = tempfile.TemporaryDirectory()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.directory.cleanup()
-
-    def write(self, name, document):
-        path = os.path.join(self.directory.name, name)
-        with open(path, "w") as f:
-            json.dump(document, f)
-        return path
+class Families(WithFiles):
 
     def test_verdicts_name_the_fastest_and_its_ties_with_cycles_and_the_read_limits_share(self):
         code, output = script("summary.py", self.write("families.json", made_record()))
