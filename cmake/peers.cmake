@@ -4,14 +4,15 @@
 # configure step says so. For each peer found: the target peer_NAME (its header and library), the
 # header benchmarks/peers/NAME.h (its rows and their known answers) and tests/peers/NAME_test.cpp.
 #
-# NAME|HEADER|LIBRARY|DEBIAN PACKAGE. ISA-L is found by the program itself.
+# NAME|HEADER|LIBRARY. ISA-L is found by the program itself. Their Debian packages are listed
+# in the Makefile, whose targets install them.
 set(HASHBENCH_PEER_LIBRARIES
-  "isal|isa-l/crc.h|isal|libisal-dev"
-  "xxhash|xxhash.h|xxhash|libxxhash-dev"
-  "farmhash|farmhash.h|farmhash|libfarmhash-dev"
-  "murmurhash|murmurhash.h|murmurhash|libmurmurhash-dev"
-  "metrohash|metrohash/metrohash64.h|metrohash|libmetrohash-dev"
-  "highwayhash|highwayhash/c_bindings.h|highwayhash|libhighwayhash-dev")
+  "isal|isa-l/crc.h|isal"
+  "xxhash|xxhash.h|xxhash"
+  "farmhash|farmhash.h|farmhash"
+  "murmurhash|murmurhash.h|murmurhash"
+  "metrohash|metrohash/metrohash64.h|metrohash"
+  "highwayhash|highwayhash/c_bindings.h|highwayhash")
 set(HASHBENCH_LEAVE_OUT "" CACHE STRING "Peers to leave out of the suite and the tests, e.g. farmhash;xxhash")
 
 set(HASHBENCH_PEERS "")
@@ -21,7 +22,6 @@ foreach(entry IN LISTS HASHBENCH_PEER_LIBRARIES)
   list(GET entry 0 name)
   list(GET entry 1 header)
   list(GET entry 2 library)
-  list(GET entry 3 package)
   string(TOUPPER "${name}" upper)
   if(name IN_LIST HASHBENCH_LEAVE_OUT)
     list(APPEND left_out "${name} (HASHBENCH_LEAVE_OUT)")
@@ -30,8 +30,8 @@ foreach(entry IN LISTS HASHBENCH_PEER_LIBRARIES)
   find_path(HASHBENCH_${upper}_INCLUDE_DIR ${header})
   find_library(HASHBENCH_${upper}_LIBRARY ${library})
   if(NOT HASHBENCH_${upper}_INCLUDE_DIR OR NOT HASHBENCH_${upper}_LIBRARY)
-    list(APPEND left_out "${name} (no ${package})")
-    message(WARNING "The suite leaves out ${name}: ${header} or its library was not found (install ${package})")
+    list(APPEND left_out "${name} (not found)")
+    message(WARNING "The suite leaves out ${name}: ${header} or its library was not found (make bench installs its package)")
     continue()
   endif()
   add_library(peer_${name} INTERFACE)
