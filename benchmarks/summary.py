@@ -78,7 +78,10 @@ def over_range(points):
         figure["q1"] = statistics.median(f["q1"] for f in points)
         figure["q3"] = statistics.median(f["q3"] for f in points)
     if all("cpb" in f for f in points):
-        figure["cpb"] = statistics.median(f["cpb"] for f in points)
+        # At the range's clock, so that GB/s times cycles per byte is the clock, as at each size
+        # (a median of cycles per byte would be one of reciprocals).
+        clock = statistics.median(f["gbps"] * f["cpb"] for f in points)
+        figure["cpb"] = clock / figure["gbps"]
     return figure
 
 
@@ -100,8 +103,11 @@ def verdicts(results, rows):
     order = suite_results.families(results.rows) + ([READ_LIMIT] if ceiling else [])
     lines = []
     for name in order:
+        # Our yardsticks show what the machine allows, not a routine to use: they compete only
+        # in the read limit's own lines.
         members = [routine for routine in results.routines()
-                   if routine in rows and family_of(rows[routine]) == name]
+                   if routine in rows and family_of(rows[routine]) == name
+                   and (name == READ_LIMIT or rows[routine]["kind"] != "reference")]
         for heading, low, high in RANGES:
             # The range's sizes with figures; routines without figures at every one of them (a
             # benchmark that found a wrong result has none) are left out of the verdict.
@@ -171,8 +177,9 @@ def main():
 
     lines = verdicts(results, rows)
     if lines:
-        print("\nFastest by family and sizes (each routine's median over the range's sizes; \"=\" where "
-              "the middle halves of the repetitions overlap; figures of the first):")
+        print("\nFastest by family and sizes, of the calls above (each routine's median over the range's "
+              "sizes; \"=\" where the middle halves of the repetitions overlap; figures of the first; our "
+              "yardsticks left out):")
         print("\n".join(lines))
 
     missing = results.missing()

@@ -219,8 +219,9 @@ FAMILIES = [
     (row("crc32cfast", "ours", "CRC-32C", label="crc32cfast", group=1),
      {SMALL: (2.0, 0.02), MEDIUM: (2.3, 0.02), LARGE: (2.3, 0.02)}),
     (row("isal_crc32_iscsi", "peer", "CRC-32C"), {SMALL: (3.0, 0.02), MEDIUM: (11.5, 0.02), LARGE: (12.0, 0.02)}),
+    # The fastest at the small sizes, but a yardstick: no verdict names it.
     (row("ref_crc32c_instruction", "reference", "CRC-32C"),
-     {SMALL: (1.5, 0.02), MEDIUM: (6.0, 0.02), LARGE: (6.0, 0.02)}),
+     {SMALL: (3.5, 0.02), MEDIUM: (6.0, 0.02), LARGE: (6.0, 0.02)}),
     (row("CityHash64", "ours", "64-bit hashes", 64, "CityHash64", 3),
      {SMALL: (4.0, 0.02), MEDIUM: (14.0, 0.02), LARGE: (14.6, 0.02)}),
     (row("XXH3_64bits", "peer", "64-bit hashes", 64), {SMALL: (8.0, 0.02), MEDIUM: (28.0, 0.02), LARGE: (36.0, 0.02)}),
@@ -281,14 +282,26 @@ def made_record(families=FAMILIES, sizes=SIZES, counters=True, named_families=Tr
 
 def verdicts(output):
     """The verdict lines of a summary, after their heading."""
-    heading = "Fastest by family and sizes (each routine's median over the range's sizes; \"=\" where " \
-              "the middle halves of the repetitions overlap; figures of the first):\n"
+    heading = "Fastest by family and sizes, of the calls above (each routine's median over the range's " \
+              "sizes; \"=\" where the middle halves of the repetitions overlap; figures of the first; our " \
+              "yardsticks left out):\n"
     if heading not in output:
         return None
     return output.split(heading)[1].rstrip("\n").split("\n\n")[0] + "\n"
 
 
 class Families(WithFiles):
+
+    def test_a_verdicts_cycles_per_byte_are_at_the_clock_of_its_gb_per_s(self):
+        # GB/s that grow fourfold from size to size within the first range: the median of the
+        # cycles per byte alone would put its line at another clock.
+        growing = [(row("pascal", "ours", "CRC-32", label="pascal", group=1),
+                    {(1, 1): (0.5, 0.02), (2, 4): (2.0, 0.02), (5, 16): (8.0, 0.02), (17, 64): (32.0, 0.02),
+                     (65, 65536): (40.0, 0.02)})]
+        code, output = script("summary.py", self.write("growing.json", made_record(growing)))
+        self.assertEqual(code, 0, output)
+        line = verdicts(output).split("\n")[0]
+        self.assertIn("pascal: 5.00 GB/s, 0.600 cycles/B", line)
 
     def test_verdicts_name_the_fastest_and_its_ties_with_cycles_and_the_read_limits_share(self):
         code, output = script("summary.py", self.write("families.json", made_record()))
