@@ -15,7 +15,7 @@ uint64_t read_limit_loop(const void* Data, uint32_t Len);
 // host, so that it can be checked byte by byte and no load can be skipped. Up to 64 bytes it
 // is read in place, as an inlined routine would read them: there a call, and the loader's choice
 // of form, cost more than the reading, and a ceiling must not pay for them.
-inline uint64_t read_limit(const void* Data, uint32_t Len) {
+__attribute__((always_inline)) inline uint64_t read_limit(const void* Data, uint32_t Len) {
   return Len <= 64 ? read_limit_fold::UpTo64(static_cast<const uint8_t*>(Data), Len) : read_limit_loop(Data, Len);
 }
 

@@ -30,7 +30,9 @@ struct Block<64> { typedef uint64_t Type __attribute__((vector_size(64))); };
 __attribute__((always_inline)) inline uint64_t ShortWord(const uint8_t* p, uint32_t len) {
   if (len >= 4) return LoadLE32(p) | static_cast<uint64_t>(LoadLE32(p + len - 4)) << (8 * (len - 4));
   if (len == 0) return 0;
-  return p[0] | static_cast<uint64_t>(p[len / 2]) << (8 * (len / 2)) | static_cast<uint64_t>(p[len - 1]) << (8 * (len - 1));
+  // 1 byte is one load; 2 and 3 the first byte and the last two.
+  if (len == 1) return p[0];
+  return p[0] | (p[len - 2] | static_cast<uint64_t>(p[len - 1]) << 8) << (8 * (len - 2));
 }
 
 // Up to 16 bytes without the vectors: two words, the second the last 8 bytes shifted down to

@@ -7,4 +7,4 @@ uint64_t read_limit_loop(const void* Data, uint32_t Len) {
   return read_limit_fold::Fold<16>(static_cast<const uint8_t*>(Data), Len);
 }
 
-const char* ReadLimitForm() { return "16-byte vectors"; }
+const char* ReadLimitForm() { return "16-byte vectors from 65 bytes, in place with 8-byte and smaller loads up to 64"; }

@@ -40,9 +40,9 @@ struct Form {
 // is ready: uninstrumented, and it asks the processor itself.
 __attribute__((no_sanitize("address", "undefined"))) Form Choose() {
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f")) return {NarrowThenWide<Fold512>, "AVX-512 (64-byte loads) from 256 bytes, SSE2 (16-byte loads) below"};
-  if (__builtin_cpu_supports("avx2")) return {NarrowThenWide<Fold256>, "AVX2 (32-byte loads) from 256 bytes, SSE2 (16-byte loads) below"};
-  return {Fold128, "SSE2 (16-byte loads)"};
+  if (__builtin_cpu_supports("avx512f")) return {NarrowThenWide<Fold512>, "AVX-512 (64-byte loads) from 256 bytes, SSE2 (16-byte loads) from 65, in place with 8-byte and smaller loads up to 64"};
+  if (__builtin_cpu_supports("avx2")) return {NarrowThenWide<Fold256>, "AVX2 (32-byte loads) from 256 bytes, SSE2 (16-byte loads) from 65, in place with 8-byte and smaller loads up to 64"};
+  return {Fold128, "SSE2 (16-byte loads) from 65 bytes, in place with 8-byte and smaller loads up to 64"};
 }
 
 }  // namespace
