@@ -85,8 +85,13 @@ def over_range(points):
     return figure
 
 
+def three(value):
+    """Three significant digits, trailing zeros kept ("1.00"), but no bare point ("117", not "117.")."""
+    return f"{value:#.3g}".rstrip(".")
+
+
 def cycles(figure):
-    return f"{figure['cpb']:#.3g}" if figure and "cpb" in figure else "-"
+    return three(figure["cpb"]) if figure and "cpb" in figure else "-"
 
 
 def cell(figure):
@@ -94,7 +99,7 @@ def cell(figure):
     if not figure:
         return "-"
     spread = f" ({figure['cv'] * 100:.0f}%)" if "cv" in figure else ""
-    return f"{figure['gbps']:#.3g}{spread:<6}{cycles(figure):>9}"
+    return f"{three(figure['gbps'])}{spread:<6}{cycles(figure):>9}"
 
 
 def verdicts(results, rows):
@@ -130,7 +135,7 @@ def verdicts(results, rows):
                 share = ", - of the read limit"
             lines.append(f"  {name:<14} {heading:<14} "
                          + " = ".join(suite_results.title(rows[routine]) for routine in tied)
-                         + f": {best['gbps']:#.3g} GB/s, {cycles(best)} cycles/B{share}")
+                         + f": {three(best['gbps'])} GB/s, {cycles(best)} cycles/B{share}")
     return lines
 
 
