@@ -7,7 +7,9 @@
 
 namespace coreclock::platform {
 
-const uint64_t AddsPerTurn = 100;
+// The count in one place: the loop below repeats its add this many times.
+constexpr uint64_t Adds = 100;
+const uint64_t AddsPerTurn = Adds;
 const char* const Chain = "64-bit register adds (add x0, x0, x1)";
 
 // An arm64 kernel names each core's implementer in /proc/cpuinfo; an emulator that runs an
@@ -26,13 +28,13 @@ void AddChain(uint64_t Turns) {
   const uint64_t step = 1;
   asm volatile(
       "1:\n\t"
-      ".rept 100\n\t"
+      ".rept %c[adds]\n\t"
       "add %[sum], %[sum], %[step]\n\t"
       ".endr\n\t"
       "subs %[turns], %[turns], #1\n\t"
       "b.ne 1b"
       : [sum] "+r"(sum), [turns] "+r"(Turns)
-      : [step] "r"(step)
+      : [step] "r"(step), [adds] "n"(Adds)
       : "cc");
 }
 

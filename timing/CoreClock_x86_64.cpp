@@ -4,7 +4,9 @@
 
 namespace coreclock::platform {
 
-const uint64_t AddsPerTurn = 100;
+// The count in one place: the loop below repeats its add this many times.
+constexpr uint64_t Adds = 100;
+const uint64_t AddsPerTurn = Adds;
 const char* const Chain = "64-bit register adds (add %rdx, %rax)";
 
 bool Available(std::string*) { return true; }
@@ -15,13 +17,13 @@ void AddChain(uint64_t Turns) {
   // The loop's count runs beside the chain: only the adds to sum depend on each other.
   asm volatile(
       "1:\n\t"
-      ".rept 100\n\t"
+      ".rept %c[adds]\n\t"
       "addq %[step], %[sum]\n\t"
       ".endr\n\t"
       "decq %[turns]\n\t"
       "jnz 1b"
       : [sum] "+r"(sum), [turns] "+r"(Turns)
-      : [step] "r"(step)
+      : [step] "r"(step), [adds] "n"(Adds)
       : "cc");
 }
 
