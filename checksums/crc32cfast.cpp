@@ -1,5 +1,6 @@
 #include "checksums/crc32cfast.h"
 
+#include "runtime/KeepSum.h"
 #include "runtime/LittleEndian.h"
 
 uint32_t crc32ctab[8][256];
@@ -33,10 +34,6 @@ struct Crc32cTabInit {
 
 inline uint32_t StepByte(uint32_t c, uint8_t b) { return crc32ctab[0][(c ^ b) & 0xFF] ^ (c >> 8); }
 
-// Makes a partial sum opaque to the compiler at no cost: GCC's reassociation would otherwise line
-// up every xor of a step in one chain again, whatever the parentheses say.
-inline void KeepSum(uint32_t& Sum) { asm("" : "+r"(Sum)); }
-
 // One 8-byte step. The CRC is linear over xor, so the remainder of the 8 bytes (with the register
 // folded into the first four, where the byte-wise loop would xor it in) is the xor of the
 // remainders of each byte on its own followed by the bytes after it: the byte k places before the
@@ -49,8 +46,8 @@ inline void KeepSum(uint32_t& Sum) { asm("" : "+r"(Sum)); }
 // on c and are summed while the previous step is still in flight. Of the five terms left, three
 // loads arrive together and the fourth (bits 16 to 23) one cycle later, so the best is two levels
 // of xors: (later ^ T7 ^ T4) beside (T6 ^ T5), then one xor of the two, about 10 cycles per 8
-// bytes. GCC 12 would chain the four loads' xors one after another, the last of them behind the
-// latest load: about 11 cycles, 8% slower.
+// bytes. Left to itself, GCC 12 puts the four loads' xors in one line, four of them after the first
+// load arrives instead of two: about 11 cycles, 8% slower. KeepSum holds the two sums apart.
 inline uint32_t StepEightBytes(uint32_t c, const uint8_t* p) {
   const uint32_t w2 = LoadLE32(p + 4);
   const uint32_t later = crc32ctab[3][w2 & 0xFF] ^ crc32ctab[2][(w2 >> 8) & 0xFF] ^
