@@ -45,9 +45,10 @@ inline uint32_t StepByte(uint32_t c, uint8_t b) { return crc32ctab[0][(c ^ b) & 
 // table load, and the xors that gather the loads. The second word's four lookups do not depend
 // on c and are summed while the previous step is still in flight. Of the five terms left, three
 // loads arrive together and the fourth (bits 16 to 23) one cycle later, so the best is two levels
-// of xors: (later ^ T7 ^ T4) beside (T6 ^ T5), then one xor of the two, about 10 cycles per 8
-// bytes. Left to itself, GCC 12 puts the four loads' xors in one line, four of them after the first
-// load arrives instead of two: about 11 cycles, 8% slower. KeepSum holds the two sums apart.
+// of xors after that one: (later ^ T7 ^ T4) beside (T6 ^ T5), then one xor of the two, about 10
+// cycles per 8 bytes with 5-cycle loads. Left to itself, GCC 12 puts the four loads' xors in one
+// line, four xors after the first load arrives instead of three: about 11 cycles, 8 to 9% slower.
+// KeepSum holds the two sums apart.
 inline uint32_t StepEightBytes(uint32_t c, const uint8_t* p) {
   const uint32_t w2 = LoadLE32(p + 4);
   const uint32_t later = crc32ctab[3][w2 & 0xFF] ^ crc32ctab[2][(w2 >> 8) & 0xFF] ^
