@@ -12,7 +12,7 @@ namespace suite {
 
 namespace {
 
-std::vector<Entrant>& Entrants() {
+std::vector<Entrant>& EntrantList() {
   static std::vector<Entrant> entrants;
   return entrants;
 }
@@ -84,12 +84,6 @@ bool Parse(int argc, char** argv, Options& options) {
   return true;
 }
 
-const Entrant* Find(const std::string& routine) {
-  for (const Entrant& entrant : Entrants())
-    if (entrant.routine == routine) return &entrant;
-  return nullptr;
-}
-
 // Empty when the entrant gives its row's answer over the case's bytes (and passes its precheck).
 std::string Check(const Entrant& entrant, const Case& c) {
   if (entrant.precheck) {
@@ -105,7 +99,14 @@ std::string Check(const Entrant& entrant, const Case& c) {
 
 }  // namespace
 
-void Enter(Entrant entrant) { Entrants().push_back(std::move(entrant)); }
+void Enter(Entrant entrant) { EntrantList().push_back(std::move(entrant)); }
+const std::vector<Entrant>& Entrants() { return EntrantList(); }
+
+const Entrant* FindEntrant(const std::string& routine) {
+  for (const Entrant& entrant : Entrants())
+    if (entrant.routine == routine) return &entrant;
+  return nullptr;
+}
 
 bool PairedRequested(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
@@ -118,7 +119,7 @@ int RunPaired(int argc, char** argv) {
   if (!Parse(argc, argv, options)) return 1;
   std::vector<const Entrant*> entrants;
   for (const std::string& routine : options.routines) {
-    const Entrant* entrant = Find(routine);
+    const Entrant* entrant = FindEntrant(routine);
     if (entrant == nullptr) {
       Fail("no routine \"" + routine + "\" in the suite (--list-rows lists them)");
       return 1;

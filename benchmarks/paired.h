@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "bench/Rows.h"
 #include "benchmarks/rounds.h"
@@ -21,6 +22,9 @@ struct Entrant {
   std::function<std::string()> precheck;  // empty when there is none; else "" when it passed
 };
 void Enter(Entrant entrant);
+// Every routine entered, in the suite's order, and the one of a name (nullptr when none).
+const std::vector<Entrant>& Entrants();
+const Entrant* FindEntrant(const std::string& routine);
 
 template <class Compute>
 void EnterPaired(const std::string& routine, rows::Reference reference, Compute compute,
