@@ -79,6 +79,9 @@ BENCH_ARGS ?= --benchmark_repetitions=9 --benchmark_min_time=0.005 \
 # suite and the report check to (none when empty).
 BENCH_FILTER ?=
 BENCH_CPU    ?=
+# The routines that `make paired` times side by side, and the mode's other options.
+PAIRED      ?=
+PAIRED_ARGS ?=
 # The two suite records that `make compare` compares, and the significance level of its test.
 A ?=
 B ?=
@@ -107,7 +110,7 @@ build = cmake --build $(1) -j$(JOBS) $(if $(2),--target $(2))
 ctest = ctest --test-dir $(1) --output-on-failure -j$(JOBS)
 
 .DEFAULT_GOAL := run
-.PHONY: help run test $(TEST_STAGES) fuzz bench bench-configure chart compare win32 clean deps
+.PHONY: help run test $(TEST_STAGES) fuzz bench bench-configure paired chart compare win32 clean deps
 
 help: ## this list
 	@echo "Targets (each installs the Debian packages it needs first):"
@@ -115,6 +118,7 @@ help: ## this list
 	  awk -F'\t' '{ printf "  make %-15s %s\n", $$1, $$2 }'
 	@echo "Settings: BUILD=$(BUILD) JOBS=$(JOBS) CXX=... (a build directory keeps its compiler)"
 	@echo "  bench: BENCH_CPU=N BENCH_FILTER=REGEX BENCH_ARGS=...  chart: PARTIAL=1"
+	@echo "  paired: PAIRED=A,B[,...] BENCH_CPU=N PAIRED_ARGS='--paired_sizes=1024,16384 --paired_rounds=41 ...'"
 	@echo "  compare: A=build/old.json B=build/bench.json ALPHA=$(ALPHA)  fuzz: FUZZ_SECONDS=$(FUZZ_SECONDS)"
 
 run: ## build (Release, -O2) and run build/hashbench
@@ -193,6 +197,12 @@ bench: bench-configure ## the benchmark suite: build/bench.json, a summary, the 
 	$(PYTHON) benchmarks/summary.py $(BUILD)/bench.json && exit $$status
 	$(PYTHON) benchmarks/report_check.py $(if $(BENCH_CPU),--cpu $(BENCH_CPU)) \
 	  $(BUILD)/benchmarks/hashbench_benchmarks $(BUILD)/hashbench
+
+# Routines side by side in one process, each one's time over the first's (docs/suite.md).
+paired: bench-configure ## PAIRED=A,B[,...]: the suite's routines side by side, each over the first
+	@$(call build,$(BUILD),hashbench_benchmarks) >$(BUILD)/bench-build.log 2>&1; \
+	  status=$$?; $(call quiet,$(BUILD)/bench-build.log); exit $$status
+	$(if $(BENCH_CPU),taskset -c $(BENCH_CPU)) $(BUILD)/benchmarks/hashbench_benchmarks --paired=$(PAIRED) $(PAIRED_ARGS)
 
 # build/ as `make bench` configures it when new: the suite without the tests, so that it needs
 # only its own packages.

@@ -1,6 +1,6 @@
 // Google Benchmark's usual main, but a routine that returned a wrong result fails the run,
 // --list-rows prints the suite's routines with their rows' facts instead of running anything,
-// --list-sizes the sizes it measures (one a line, ascending),
+// --list-sizes the sizes it measures (one a line, ascending), --paired times routines side by side,
 // --progress shows how far the suite is, and the console table counts 10^9 bytes to the GB.
 #include <benchmark/benchmark.h>
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "benchmarks/context.h"
+#include "benchmarks/paired.h"
 #include "benchmarks/suite.h"
 
 namespace {
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     for (uint32_t size : suite::Sizes()) std::printf("%u\n", static_cast<unsigned>(size));
     return 0;
   }
+  if (suite::PairedRequested(argc, argv)) return suite::RunPaired(argc, argv);
   // --progress (ours, taken out before Google Benchmark reads the rest): how far the suite is,
   // on standard error.
   bool progress = false;

@@ -7,6 +7,7 @@
 #include "bench/References.h"
 #include "bench/Rows.h"
 #include "benchmarks/peers/found.h"
+#include "benchmarks/paired.h"
 #include "benchmarks/suite.h"
 #include "checksums/crc32c_instruction.h"
 #include "checksums/read_limit.h"
@@ -57,6 +58,7 @@ void ForEachSuiteRow(Visitor&& Visit) {
 const bool registered = [] {
   ForEachSuiteRow([](const auto& row) {
     suite::Register(row.info.routine, row.info.reference, row.compute, peers::PrecheckOf(row));
+    suite::EnterPaired(row.info.routine, row.info.reference, row.compute, peers::PrecheckOf(row));
   });
   return true;
 }();

@@ -1,5 +1,6 @@
 #include "checksums/crc32cfast.h"
 
+#include "runtime/KeepSum.h"
 #include "runtime/LittleEndian.h"
 
 uint32_t crc32ctab[8][256];
@@ -39,18 +40,25 @@ inline uint32_t StepByte(uint32_t c, uint8_t b) { return crc32ctab[0][(c ^ b) & 
 // end goes through Tk. The eight lookups do not depend on each other, so they run side by side
 // instead of in the chain of eight dependent steps of the byte-wise loop.
 //
-// The second word's four lookups do not depend on c, so they can be done while the previous step
-// is still in flight. Summed first, they leave one lookup and four xors between one step's c and
-// the next. GCC 12 chains the eight xors one after another in the order it likes; with the sum
-// named apart it keeps these four first in both steps of a turn, while as one expression it put
-// two of them behind c's lookups in the second step, 5 to 8% slower.
+// What bounds the loop is the path from one step's c to the next: one xor to form x, one
+// instruction to take a byte out of it (two for bits 16 to 23, a shift and a zero-extend), a
+// table load, and the xors that gather the loads. The second word's four lookups do not depend
+// on c and are summed while the previous step is still in flight. Of the five terms left, three
+// loads arrive together and the fourth (bits 16 to 23) one cycle later, so the best is two levels
+// of xors after that one: (later ^ T7 ^ T4) beside (T6 ^ T5), then one xor of the two, about 10
+// cycles per 8 bytes with 5-cycle loads. Left to itself, GCC 12 puts the four loads' xors in one
+// line, four xors after the first load arrives instead of three: about 11 cycles, 8 to 9% slower.
+// KeepSum holds the two sums apart.
 inline uint32_t StepEightBytes(uint32_t c, const uint8_t* p) {
   const uint32_t w2 = LoadLE32(p + 4);
   const uint32_t later = crc32ctab[3][w2 & 0xFF] ^ crc32ctab[2][(w2 >> 8) & 0xFF] ^
                          crc32ctab[1][(w2 >> 16) & 0xFF] ^ crc32ctab[0][w2 >> 24];
   const uint32_t x = c ^ LoadLE32(p);
-  return later ^ crc32ctab[7][x & 0xFF] ^ crc32ctab[6][(x >> 8) & 0xFF] ^
-         crc32ctab[5][(x >> 16) & 0xFF] ^ crc32ctab[4][x >> 24];
+  uint32_t low_high = later ^ crc32ctab[7][x & 0xFF] ^ crc32ctab[4][x >> 24];
+  uint32_t middle = crc32ctab[6][(x >> 8) & 0xFF] ^ crc32ctab[5][(x >> 16) & 0xFF];
+  KeepSum(low_high);
+  KeepSum(middle);
+  return low_high ^ middle;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "runtime/KeepSum.h"
 #include "runtime/LittleEndian.h"
 
 namespace {
@@ -240,6 +241,20 @@ inline Pair WeakHashLen32WithSeeds(const char *s, uint64_t a, uint64_t b) {
   return WeakHashLen32WithSeeds(LoadLE64(s), LoadLE64(s + 8), LoadLE64(s + 16), LoadLE64(s + 24), a, b);
 }
 
+// The same with the seed b given as early + late, for the loop, where late comes last: one add
+// on its path to the rotate instead of the three GCC would put there.
+inline Pair WeakHashLen32WithSeeds(const char *s, uint64_t a, uint64_t early, uint64_t late) {
+  a += LoadLE64(s);
+  uint64_t sum = early + a + LoadLE64(s + 24);
+  KeepSum(sum);
+  uint64_t b = Rotate(sum + late, 21);
+  const uint64_t c = a;
+  a += LoadLE64(s + 8);
+  a += LoadLE64(s + 16);
+  b += Rotate(a, 44);
+  return {a + LoadLE64(s + 24), b + c};
+}
+
 }  // namespace
 
 uint64_t CityHash64(const char *s, size_t len) {
@@ -264,7 +279,7 @@ uint64_t CityHash64(const char *s, size_t len) {
     x ^= w.second;
     y += v.first + LoadLE64(s + 40);
     z = Rotate(z + w.first, 33) * k1;
-    v = WeakHashLen32WithSeeds(s, v.second * k1, x + w.first);
+    v = WeakHashLen32WithSeeds(s, v.second * k1, w.first, x);
     w = WeakHashLen32WithSeeds(s + 32, z + w.second, y + LoadLE64(s + 16));
     std::swap(z, x);
     s += 64;

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "benchmarks/paired.h"
 #include "benchmarks/peers/xxhash.h"
 #include "benchmarks/suite.h"
 
@@ -71,4 +72,51 @@ TEST(SuiteCheck, AWrongPeerIsAnErrorInEveryBenchmarkAndTheRightOneIsTimed) {
   const Outcome& timed = collect.runs.at("BM_XXH64/1024");
   EXPECT_FALSE(timed.error) << timed.message;
   EXPECT_GT(timed.bytes_per_second, 0.0);
+}
+
+// The side-by-side mode checks every routine before it times any: a peer that misses its known
+// answers, or a row whose result is not its reference's, is an error and exit status 1, with
+// nothing timed; the right peer beside itself is timed.
+TEST(SuiteCheck, TheSideBySideModeTimesNoWrongRoutine) {
+  const auto& right = std::get<1>(peers::xxhash::Rows);  // XXH64
+  const peers::Peer wrong_answers{
+      rows::Row{{nullptr, "wrong_answers_XXH64", 0, rows::Family::Hash64, rows::Kind::Peer,
+                 rows::Reference::KnownAnswers, ""},
+                [](const uint8_t* Data, uint32_t Len) { return static_cast<uint64_t>(XXH3_64bits(Data, Len)); }},
+      &peers::xxhash::Xxh64Answers};
+  suite::EnterPaired(right.info.routine, right.info.reference, right.compute, peers::PrecheckOf(right));
+  suite::EnterPaired(wrong_answers.info.routine, wrong_answers.info.reference, wrong_answers.compute,
+                     peers::PrecheckOf(wrong_answers));
+  // XXH64 posing as CRC-32C: no known answers to miss, but not the bit-wise CRC-32C's result.
+  suite::EnterPaired("wrong_result_XXH64", rows::Reference::Crc32cBitwise, right.compute);
+
+  struct Expect {
+    const char* routines;
+    int status;
+    const char* error;  // the start of standard error's line, or "" for none
+  };
+  for (const Expect& e : {
+           Expect{"--paired=XXH64,wrong_answers_XXH64", 1,
+                  "hashbench_benchmarks: wrong_answers_XXH64 at 64 bytes: wrong known answer: 0x2d06800538d394c2"},
+           Expect{"--paired=wrong_result_XXH64,XXH64", 1,
+                  "hashbench_benchmarks: wrong_result_XXH64 at 64 bytes: wrong result "},
+           Expect{"--paired=XXH64,XXH64", 0, ""},
+       }) {
+    std::string routines = e.routines;
+    char program[] = "suite_check_test", sizes[] = "--paired_sizes=64", rounds[] = "--paired_rounds=3";
+    char* argv[] = {program, routines.data(), sizes, rounds, nullptr};
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = suite::RunPaired(4, argv);
+    const std::string out = testing::internal::GetCapturedStdout(), err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, e.status) << e.routines;
+    EXPECT_EQ(err.rfind(e.error, 0), 0u) << e.routines << ": " << err;
+    if (e.status != 0) {
+      EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+      EXPECT_EQ(out.find("     64  "), std::string::npos) << "a line was timed: " << out;
+    } else {
+      EXPECT_EQ(err, "");
+      EXPECT_NE(out.find("      64  XXH64"), std::string::npos) << out;
+    }
+  }
 }

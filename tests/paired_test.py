@@ -1,0 +1,66 @@
+#!/usr/bin/env python3
+"""The suite's side-by-side mode from a short real run: its table has a line per size and routine
+in the order asked for, each later routine's ratio over the first, and a bad option or an unknown
+routine is an error with exit status 1 and no table.
+
+    paired_test.py HASHBENCH_BENCHMARKS
+"""
+
+import re
+import subprocess
+import sys
+import unittest
+
+SUITE = None  # the executable, from the command line
+
+
+def run(*args):
+    return subprocess.run([SUITE, *args], capture_output=True, text=True)
+
+
+class Paired(unittest.TestCase):
+    def test_a_line_per_size_and_routine_with_the_ratio_over_the_first(self):
+        done = run("--paired=crc32cfast,ref_read_limit,CityHash64", "--paired_sizes=16384,64",
+                   "--paired_rounds=5", "--paired_batch_us=20", "--paired_content=random", "--paired_offset=3")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        lines = done.stdout.splitlines()
+        self.assertIn("5 rounds over random bytes at 3 from a 64-byte boundary", lines[0])
+        # Five rounds: no 95% interval exists, so the whole range, at 1 - 2/32.
+        self.assertIn("the ratios ranked 1 and 5 of 5 (93.8% for the median", lines[1])
+        self.assertEqual(lines[2].split(), ["size", "routine", "ns", "per", "call", "ratio", "interval", "faster"])
+        rows = [line.split() for line in lines[3:]]
+        self.assertEqual([(r[0], r[1]) for r in rows],
+                         [(s, n) for s in ("16384", "64") for n in ("crc32cfast", "ref_read_limit", "CityHash64")])
+        for r in rows:
+            self.assertGreater(float(r[2]), 0)
+            if r[1] == "crc32cfast":
+                self.assertEqual(len(r), 3)
+                continue
+            median, low, high = float(r[3]), float(r[4]), float(r[6])
+            self.assertEqual((r[5], r[8], r[9]), ("to", "of", "5"))
+            self.assertLessEqual(low, median)
+            self.assertLessEqual(median, high)
+            self.assertLessEqual(int(r[7]), 5)
+        # The read limit takes a tenth of CRC-32C's table loop over 16 KB, or less: the ratio is the
+        # later routine over the first, never the other way round.
+        self.assertLess(float(rows[1][3]), 0.5)
+        self.assertGreater(float(rows[1][7]), 0)
+
+    def test_bad_options_and_unknown_routines_are_errors(self):
+        for args, message in [
+            (["--paired=crc32cfast,no_such_routine"], 'no routine "no_such_routine" in the suite'),
+            (["--paired=crc32cfast"], "--paired takes two routines or more"),
+            (["--paired=crc32cfast,CityHash64", "--paired_rounds=0"], "--paired_rounds takes 1 to"),
+            (["--paired=crc32cfast,CityHash64", "--paired_sizes=64,1k"], "--paired_sizes takes sizes"),
+            (["--paired=crc32cfast,CityHash64", "--paired_content=ones"], "unknown option with --paired"),
+            (["--paired=crc32cfast,CityHash64", "--benchmark_filter=x"], "unknown option with --paired"),
+        ]:
+            done = run(*args)
+            self.assertEqual(done.returncode, 1, args)
+            self.assertEqual(done.stdout, "", args)
+            self.assertRegex(done.stderr, "^hashbench_benchmarks: " + re.escape(message), args)
+
+
+if __name__ == "__main__":
+    SUITE = sys.argv.pop(1)
+    unittest.main()
