@@ -18,7 +18,7 @@ MAKEFLAGS += --no-print-directory
 # --- Packages: one list per purpose, each target installs the lists it needs (and the foreign
 # architectures they need) in one step: $(call install,PURPOSE...).
 PACKAGES_run     := cmake make g++ zlib1g-dev libdeflate-dev libisal-dev
-# The suite's peers (benchmarks/peers/; ISA-L's is the program's own library), which the suite
+# The suite's peers (suite/peers/; ISA-L's is the program's own library), which the suite
 # times and the tests check. Those that install beside another architecture's (Multi-Arch: same),
 # with their libraries, and those that do not, with theirs, which a cross build unpacks.
 PEERS_multiarch      := libxxhash-dev libmurmurhash-dev libmetrohash-dev
@@ -161,7 +161,7 @@ test-arm64: ## the arm64 cross build's tests under qemu-user
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake -DHASHBENCH_SYSROOT=$(abspath $(ARM64_BUILD))/sysroot)
 	$(call build,$(ARM64_BUILD))
 	$(call ctest,$(ARM64_BUILD))
-	qemu-aarch64 -L $(ARM64_BUILD)/sysroot $(ARM64_BUILD)/benchmarks/hashbench_benchmarks \
+	qemu-aarch64 -L $(ARM64_BUILD)/sysroot $(ARM64_BUILD)/suite/hashbench_benchmarks \
 	  --benchmark_filter='$(ARM64_BENCH_FILTER)' --benchmark_min_time=0.001
 
 test-s390x: ## the big-endian s390x cross build's tests under qemu-user
@@ -181,7 +181,7 @@ bench: bench-configure ## the benchmark suite: build/bench.json, a summary, the 
 	@$(call build,$(BUILD),hashbench hashbench_benchmarks) >$(BUILD)/bench-build.log 2>&1; \
 	  status=$$?; $(call quiet,$(BUILD)/bench-build.log); exit $$status
 	@echo "Running the suite$(if $(BENCH_CPU), on processor $(BENCH_CPU))$(if $(BENCH_FILTER), for /$(BENCH_FILTER)/)..."
-	@status=0; $(if $(BENCH_CPU),taskset -c $(BENCH_CPU)) $(BUILD)/benchmarks/hashbench_benchmarks --progress $(BENCH_ARGS) \
+	@status=0; $(if $(BENCH_CPU),taskset -c $(BENCH_CPU)) $(BUILD)/suite/hashbench_benchmarks --progress $(BENCH_ARGS) \
 	  $(if $(BENCH_FILTER),--benchmark_filter='$(BENCH_FILTER)') \
 	  --benchmark_out=$(BUILD)/bench.json.new --benchmark_out_format=json >$(BUILD)/bench.txt || status=$$?; \
 	if ! grep -q '"benchmarks"' $(BUILD)/bench.json.new 2>/dev/null; then \
@@ -190,9 +190,9 @@ bench: bench-configure ## the benchmark suite: build/bench.json, a summary, the 
 	  tail -n 3 $(BUILD)/bench.txt >&2; exit 1; \
 	fi; \
 	mv $(BUILD)/bench.json.new $(BUILD)/bench.json; \
-	$(PYTHON) benchmarks/summary.py $(BUILD)/bench.json && exit $$status
-	$(PYTHON) benchmarks/report_check.py $(if $(BENCH_CPU),--cpu $(BENCH_CPU)) \
-	  $(BUILD)/benchmarks/hashbench_benchmarks $(BUILD)/hashbench
+	$(PYTHON) suite/scripts/summary.py $(BUILD)/bench.json && exit $$status
+	$(PYTHON) suite/scripts/report_check.py $(if $(BENCH_CPU),--cpu $(BENCH_CPU)) \
+	  $(BUILD)/suite/hashbench_benchmarks $(BUILD)/hashbench
 
 # build/ as `make bench` configures it when new: the suite without the tests, so that it needs
 # only its own packages.
@@ -209,13 +209,13 @@ chart: ## build/throughput.png from build/bench.json (PARTIAL=1 for part of a su
 	@$(call install,chart)
 	@test -f $(BUILD)/bench.json || { echo "No $(BUILD)/bench.json yet: running make bench first (about two minutes)"; \
 	  $(MAKE) bench; }
-	$(PYTHON) benchmarks/chart.py $(if $(filter 1 yes true,$(PARTIAL)),--partial) $(BUILD)/bench.json $(BUILD)/throughput.png
+	$(PYTHON) suite/scripts/chart.py $(if $(filter 1 yes true,$(PARTIAL)),--partial) $(BUILD)/bench.json $(BUILD)/throughput.png
 
 compare: ## A=build/old.json B=build/bench.json: which routines differ beyond chance
 	@$(call install,compare)
 	@test -n "$(A)" && test -n "$(B)" || { echo "usage: make compare A=build/old.json B=build/bench.json"; exit 2; }
 	@mkdir -p $(BUILD)
-	$(PYTHON) benchmarks/compare_runs.py --alpha $(ALPHA) $(A) $(B) $(BUILD)/compare.txt
+	$(PYTHON) suite/scripts/compare_runs.py --alpha $(ALPHA) $(A) $(B) $(BUILD)/compare.txt
 
 # build-win32/dist is the folder a Windows user gets and the zip beside it the same folder
 # zipped (see docs/windows.md); apt's and the build's output go to build-win32/win32.log.

@@ -2,7 +2,7 @@
 # whose header or library is missing (or that is named in HASHBENCH_LEAVE_OUT, e.g.
 # -DHASHBENCH_LEAVE_OUT=farmhash;xxhash) is left out of the suite and of the tests, and the
 # configure step says so. For each peer found: the target peer_NAME (its header and library), the
-# header benchmarks/peers/NAME.h (its rows and their known answers) and tests/peers/NAME_test.cpp.
+# header suite/peers/NAME.h (its rows and their known answers) and tests/peers/NAME_test.cpp.
 #
 # NAME|HEADER|LIBRARY. ISA-L is found by the program itself. Their Debian packages are listed
 # in the Makefile, whose targets install them.
@@ -43,9 +43,9 @@ endforeach()
 # xxHash's own run-time choice of XXH3's code (scalar, SSE2, AVX2, AVX-512) exists on x86 only.
 if(TARGET peer_xxhash)
   if(HASHBENCH_X86_64)
-    target_include_directories(peer_xxhash INTERFACE ${PROJECT_SOURCE_DIR}/benchmarks/peers/x86_64)
+    target_include_directories(peer_xxhash INTERFACE ${PROJECT_SOURCE_DIR}/suite/peers/x86_64)
   else()
-    target_include_directories(peer_xxhash INTERFACE ${PROJECT_SOURCE_DIR}/benchmarks/peers/other)
+    target_include_directories(peer_xxhash INTERFACE ${PROJECT_SOURCE_DIR}/suite/peers/other)
   endif()
 endif()
 
@@ -62,21 +62,21 @@ set(includes "")
 set(tables "")
 set(libraries "")
 foreach(name IN LISTS HASHBENCH_PEERS)
-  string(APPEND includes "#include \"benchmarks/peers/${name}.h\"\n")
+  string(APPEND includes "#include \"suite/peers/${name}.h\"\n")
   string(APPEND tables ", peers::${name}::Rows")
   # ISA-L is the program's own library, whose version the record names already.
   if(NOT name STREQUAL "isal")
     string(APPEND libraries "    peers::${name}::Library,\n")
   endif()
 endforeach()
-file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/generated/benchmarks/peers/found.h CONTENT
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/generated/suite/peers/found.h CONTENT
 "// Made by cmake/peers.cmake: the peers found when this build was configured.
 #pragma once
 
 #include <tuple>
 
-#include \"benchmarks/peers/abseil.h\"
-#include \"benchmarks/peers/known_answers.h\"
+#include \"suite/peers/abseil.h\"
+#include \"suite/peers/known_answers.h\"
 ${includes}
 namespace peers {
 

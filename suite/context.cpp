@@ -1,8 +1,8 @@
-#include "benchmarks/context.h"
+#include "suite/context.h"
 
-#include "benchmarks/peers/found.h"
-#include "benchmarks/suite.h"
-#include "checksums/read_limit.h"
+#include "suite/peers/found.h"
+#include "suite/suite.h"
+#include "suite/yardsticks/read_limit.h"
 #include "timing/CoreClock.h"
 
 #include <benchmark/benchmark.h>

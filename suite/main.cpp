@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "benchmarks/context.h"
-#include "benchmarks/suite.h"
+#include "suite/context.h"
+#include "suite/suite.h"
 
 namespace {
 

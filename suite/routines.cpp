@@ -1,15 +1,15 @@
 // The suite's routines: every row of the report, then the field's peers found when the build was
-// configured (benchmarks/peers/), then yardsticks of our own. Each one is checked against its
+// configured (suite/peers/), then yardsticks of our own. Each one is checked against its
 // row's reference before it is timed, and a peer against its project's known answers too.
 #include <cstdio>
 #include <string>
 
 #include "bench/References.h"
 #include "bench/Rows.h"
-#include "benchmarks/peers/found.h"
-#include "benchmarks/suite.h"
-#include "checksums/crc32c_instruction.h"
-#include "checksums/read_limit.h"
+#include "suite/peers/found.h"
+#include "suite/suite.h"
+#include "suite/yardsticks/crc32c_instruction.h"
+#include "suite/yardsticks/read_limit.h"
 
 namespace {
 

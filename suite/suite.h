@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "bench/Rows.h"
+#include "suite/cycles.h"
+#include "suite/progress.h"
 #include "timing/Measure.h"
 
 namespace suite {
@@ -60,25 +62,6 @@ std::string RowsJson();
 // The peers that the build left out, and why ("none" when it has them all).
 const char* PeersLeftOut();
 void CountFailure(const std::string& benchmark);
-
-// Progress on standard error while the suite runs, once Google Benchmark has read its flags:
-// the runs (benchmarks times repetitions) done of the total, and the time left. MinTime is
-// --benchmark_min_time's text.
-void StartProgress(int repetitions, const std::string& min_time);
-void EndProgress();
-// Lists a benchmark by its full name, for the total of the runs to come.
-void Listed(const std::string& benchmark);
-// Google Benchmark's set-up hook, called before each call of a benchmark's function, outside
-// the timing: it counts the runs.
-void BeforeCall(const benchmark::State&);
-
-// Measures the core's clock before a benchmark's run, outside Google Benchmark's timing, and
-// keeps the figure for CountCycles.
-void ClockBeforeRun();
-// Measures the clock again after the run and, where both measurements exist, gives the run two
-// counters: core_ghz, the mean of the two, and cycles_per_byte, Google Benchmark's time
-// per iteration at that clock over Len bytes. Where there is no measurement, neither.
-void CountCycles(benchmark::State& state, uint32_t Len);
 
 template <class Compute>
 void Run(benchmark::State& state, const std::string& name, const Case& c, rows::Reference reference,

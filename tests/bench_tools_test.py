@@ -21,12 +21,12 @@ import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "benchmarks"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "suite", "scripts"))
 import chart  # noqa: E402
 import suite_results  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-BENCHMARKS = os.path.join(HERE, "..", "benchmarks")
+BENCHMARKS = os.path.join(HERE, "..", "suite", "scripts")
 SUITE = None  # the executable, from the command line
 FILTER = "^BM_pascal/(1|64)$"
 REPETITIONS = 5  # the fewest with which the U test can reach p < 0.05

@@ -13,7 +13,7 @@ import textwrap
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-CHECK = os.path.join(HERE, "..", "benchmarks", "report_check.py")
+CHECK = os.path.join(HERE, "..", "suite", "scripts", "report_check.py")
 
 # The stand-in suite's routines, nanoseconds per byte roughly this machine's, and its rows (the
 # check takes the rows from the suite it is given, so these need not be the real table).

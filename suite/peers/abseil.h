@@ -8,7 +8,7 @@
 #include <tuple>
 
 #include "bench/Rows.h"
-#include "benchmarks/peers/known_answers.h"
+#include "suite/peers/known_answers.h"
 
 namespace peers::abseil {
 

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "checksums/crc32c_instruction.h"
+#include "suite/yardsticks/crc32c_instruction.h"
 
 bool Crc32cInstructionAvailable() { return (getauxval(AT_HWCAP) & HWCAP_CRC32) != 0; }
 

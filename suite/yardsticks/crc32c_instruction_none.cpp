@@ -1,5 +1,5 @@
 // No CRC-32C instruction here (or none this build knows): the row is left out.
-#include "checksums/crc32c_instruction.h"
+#include "suite/yardsticks/crc32c_instruction.h"
 
 bool Crc32cInstructionAvailable() { return false; }
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "checksums/crc32c_instruction.h"
+#include "suite/yardsticks/crc32c_instruction.h"
 
 // The suite asks while its rows are registered, among the static constructors, which may run
 // before libgcc's own that fills in what __builtin_cpu_supports reads.

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "checksums/read_limit_fold.h"
+#include "suite/yardsticks/read_limit_fold.h"
 
 // The same for any length, in the processor's widest form (the platform's file).
 uint64_t read_limit_loop(const void* Data, uint32_t Len);

@@ -4,8 +4,8 @@
 // so one vector width, and GCC keeps a vector wider than the target's registers in memory.
 // Not GCC's C++ multiversioning either: calls from other files would go to the default version.
 // The build itself stays generic.
-#include "checksums/read_limit.h"
-#include "checksums/read_limit_fold.h"
+#include "suite/yardsticks/read_limit.h"
+#include "suite/yardsticks/read_limit_fold.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "benchmarks/peers/xxhash.h"
-#include "benchmarks/suite.h"
+#include "suite/peers/xxhash.h"
+#include "suite/suite.h"
 
 namespace {
 
