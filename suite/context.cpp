@@ -1,6 +1,6 @@
 #include "suite/context.h"
 
-#include "suite/peers/found.h"
+#include "suite/peers/peers.h"
 #include "suite/suite.h"
 #include "suite/yardsticks/read_limit.h"
 #include "timing/CoreClock.h"

@@ -6,7 +6,7 @@
 
 #include "bench/References.h"
 #include "bench/Rows.h"
-#include "suite/peers/found.h"
+#include "suite/peers/peers.h"
 #include "suite/suite.h"
 #include "suite/yardsticks/crc32c_instruction.h"
 #include "suite/yardsticks/read_limit.h"
