@@ -87,9 +87,9 @@ test-s390x: ## the big-endian s390x cross build's tests under qemu-user [cross s
 	$(call ctest,$(S390X_BUILD))
 
 # The suite: its progress on the console, its whole record in build/bench.json (its context and
-# Google Benchmark's console table in build/bench.txt), a summary on the console, then the check
-# that the report's microseconds agree with the suite's figures. A suite that found a wrong
-# result still gets its summary.
+# Google Benchmark's console table in build/bench.txt), the check that the report's microseconds
+# agree with the suite's figures, then the summary, which ends with the verdicts. A suite that
+# found a wrong result still gets its summary (and no check).
 bench: bench-configure ## the benchmark suite: build/bench.json, the report check, a summary [run bench]
 	@$(call build,$(BUILD),hashbench hashbench_benchmarks) >$(BUILD)/bench-build.log 2>&1; \
 	  status=$$?; $(call quiet,$(BUILD)/bench-build.log); exit $$status
@@ -103,9 +103,14 @@ bench: bench-configure ## the benchmark suite: build/bench.json, the report chec
 	  tail -n 3 $(BUILD)/bench.txt >&2; exit 1; \
 	fi; \
 	mv $(BUILD)/bench.json.new $(BUILD)/bench.json; \
-	$(PYTHON) suite/scripts/summary.py $(BUILD)/bench.json && exit $$status
-	$(PYTHON) suite/scripts/report_check.py $(if $(BENCH_CPU),--cpu $(BENCH_CPU)) \
-	  $(BUILD)/suite/hashbench_benchmarks $(BUILD)/hashbench
+	check=0; if [ $$status -eq 0 ]; then \
+	  echo "Checking the report's microseconds against the suite's (about 30 s)..."; \
+	  $(PYTHON) suite/scripts/report_check.py $(if $(BENCH_CPU),--cpu $(BENCH_CPU)) \
+	    $(BUILD)/suite/hashbench_benchmarks $(BUILD)/hashbench || check=$$?; \
+	  echo; \
+	fi; \
+	$(PYTHON) suite/scripts/summary.py $(BUILD)/bench.json || exit $$?; \
+	[ $$status -ne 0 ] && exit $$status; exit $$check
 
 # build/ as `make bench` configures it when new: the suite without the tests, so that it needs
 # only its own packages.

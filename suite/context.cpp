@@ -105,6 +105,7 @@ void AddMachineContext(int argc, char** argv) {
   }
   benchmark::AddCustomContext("core_clock", coreclock::Method());
   benchmark::AddCustomContext("read_limit_form", ReadLimitForm());
+  benchmark::AddCustomContext("vector_width", VectorWidth());
   // zlib says which version was loaded; the others only which one we were compiled against, so
   // the file they were loaded from goes with it.
   benchmark::AddCustomContext("zlib_version", Version(zlibVersion(), &zlibVersion));

@@ -10,7 +10,8 @@ namespace suite {
 // libdeflate_version, isal_version, abseil_version (each library's version and the file it was
 // loaded from), pinned_cpu (the one processor the process may run on, or "none"), core_clock_ghz
 // (the core's clock at start, absent where it is not measured), core_clock (how it is measured,
-// or why not) and read_limit_form (the loads the read limit uses here).
+// or why not), read_limit_form (the loads the read limit uses here) and vector_width (the
+// processor's widest vectors, which the read limit uses).
 // Call it before benchmark::Initialize, which takes its own arguments out of argv.
 void AddMachineContext(int argc, char** argv);
 

@@ -23,6 +23,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import suite_results  # noqa: E402
@@ -101,11 +102,22 @@ def main():
               f"the same library versions.")
 
     with tempfile.NamedTemporaryFile(suffix=".json") as dump, open(args.table, "w") as table:
-        run = subprocess.run([sys.executable, COMPARE, "--no-color", "-a", "--alpha", str(args.alpha),
-                              "-d", dump.name, "benchmarks", args.old, args.new],
-                             stdout=table, stderr=subprocess.PIPE, text=True)
-        if run.returncode != 0:
-            sys.exit(f"compare_runs: compare.py failed ({run.returncode}): {run.stderr.strip()}")
+        # compare.py's U tests take a minute or two for a whole suite: a line every 10 s meanwhile.
+        print(f"Running Google Benchmark's compare.py on {args.old} and {args.new}...", flush=True)
+        with tempfile.TemporaryFile(mode="w+") as errors:
+            run = subprocess.Popen([sys.executable, COMPARE, "--no-color", "-a", "--alpha", str(args.alpha),
+                                    "-d", dump.name, "benchmarks", args.old, args.new],
+                                   stdout=table, stderr=errors, text=True)
+            started = time.monotonic()
+            while True:
+                try:
+                    run.wait(timeout=10)
+                    break
+                except subprocess.TimeoutExpired:
+                    print(f"  compare.py: still running after {time.monotonic() - started:.0f} s", flush=True)
+            if run.returncode != 0:
+                errors.seek(0)
+                sys.exit(f"compare_runs: compare.py failed ({run.returncode}): {errors.read().strip()}")
         report = json.load(dump)
 
     # The processor time, as the suite's GB/s: the real time also counts the spells when the
@@ -156,19 +168,23 @@ def main():
 
     # compare.py's change of the time: + is slower.
     print("Changes are of the time per call from A to B: + is slower in B, - faster. A routine's is the")
-    print("median over its benchmarks; its drift, that over the other routines' benchmarks.")
-    print(f"  {'routine':<20} {'significant':>12} {'chance':>7} {'time (median)':>14} {'drift':>8}")
+    print("median over its benchmarks; its drift, that over the other routines' benchmarks. Routines in order")
+    print("of how far their change lies from their drift, the farthest first.")
+    name_width = max(len("routine"), *(len(name) for name in routines))
+    print(f"  {'routine':<{name_width}} {'significant':>12} {'chance':>7} {'time (median)':>14} {'drift':>8}")
     percent = lambda value: "?" if value is None else f"{value * 100:+.1f}%"  # noqa: E731
     for name, r in sorted(routines.items(), key=lambda item: -abs((item[1]["median"] or 0) - (item[1]["drift"] or 0))):
-        print(f"  {name:<20} {str(r['significant']) + ' of ' + str(r['tested']):>12} "
+        print(f"  {name:<{name_width}} {str(r['significant']) + ' of ' + str(r['tested']):>12} "
               f"{args.alpha * r['tested']:>7.0f} {percent(r['median']):>14} {percent(r['drift']):>8}"
               f"{'  differs' if r['differs'] else ''}")
     listed = [(name, p) for name, p in significant
               if (suite_results.parse_name(name) or (name,))[0] in differ][:LISTED]
     if listed:
-        print(f"  {'benchmark':<40} {'time':>12} {'p':>8}")
+        print(f"The benchmarks of those that differ, the largest change first (at most {LISTED}):")
+        width = max(len("benchmark"), *(len(name) for name, _ in listed))
+        print(f"  {'benchmark':<{width}} {'time':>12} {'p':>8}")
         for name, p in listed:
-            print(f"  {name:<40} {percent(medians.get(name)):>12} {p:8.4f}")
+            print(f"  {name:<{width}} {percent(medians.get(name)):>12} {p:8.4f}")
     if len(routines) == 1:
         print("With one routine only, there is no other to tell the machine's drift by: its change is "
               "taken against none.")

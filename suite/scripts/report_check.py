@@ -26,6 +26,7 @@ import re
 import statistics
 import subprocess
 import sys
+import textwrap
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import rows as row_table  # noqa: E402
@@ -121,8 +122,10 @@ def main():
         sys.exit(f"report_check: only {len(passes)} passes of {args.min_size} bytes or more "
                  f"in {args.runs} runs; nothing to compare")
 
-    print(f"{len(passes)} passes of {', '.join(str(p[0]) for p in passes)} bytes in {done} runs; "
-          f"reported microseconds / the suite's best of the same round for {CALLS} calls, the median:")
+    sizes_seen = sorted({p[0] for p in passes})
+    print(textwrap.fill(f"{len(passes)} passes of {' and '.join(f'{s:,}' for s in sizes_seen)} bytes in {done} "
+                        f"runs; reported microseconds / the suite's best of the same round for {CALLS} calls, "
+                        "the median:", 120, break_on_hyphens=False))
     failed = False
     for label, routine in rows.items():
         try:

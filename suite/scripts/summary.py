@@ -14,11 +14,14 @@ anything. Exit code 1 when the record holds a wrong result.
 import os
 import statistics
 import sys
+import textwrap
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import suite_results  # noqa: E402
 
 SIZES = [64, 1024, 16384, 51200]
+WIDTH = 120  # no line of ours wider
+CELL = 20  # a table's column: "GB/s (cv) cycles/B", a cell's 19 characters and a space
 # The ranges of the verdicts: calls dominated by their fixed cost, loops warming up, and loops at
 # their steady speed (the report's largest buffer among them).
 RANGES = [("1 to 64 B", 1, 64), ("256 B to 4 KB", 256, 4096), ("16 to 64 KB", 16384, 65536)]
@@ -28,7 +31,8 @@ READ_LIMIT = "read limit"  # the read limit's place among the families
 def describe(context):
     """One line of what the record was measured on, from its context."""
     pinned = context.get("pinned_cpu", "none")
-    return (f"{context.get('cpu_model', 'unknown processor')}, "
+    width = f" ({context['vector_width']})" if "vector_width" in context else ""
+    return (f"{context.get('cpu_model', 'unknown processor')}{width}, "
             f"{'pinned to processor ' + pinned if pinned != 'none' else 'not pinned'}; "
             f"{context.get('compiler', 'unknown compiler')} {context.get('build_flags', '')}; "
             f"hashbench {context.get('hashbench_version', '?')}, {context.get('date', '')[:16]}")
@@ -99,7 +103,7 @@ def cell(figure):
     if not figure:
         return "-"
     spread = f" ({figure['cv'] * 100:.0f}%)" if "cv" in figure else ""
-    return f"{three(figure['gbps'])}{spread:<6}{cycles(figure):>9}"
+    return f"{three(figure['gbps'])}{spread:<6}{cycles(figure):>8}"
 
 
 def verdicts(results, rows):
@@ -139,6 +143,11 @@ def verdicts(results, rows):
     return lines
 
 
+def say(text):
+    """Prints a line of prose wrapped at the console's width, each further line indented."""
+    print(textwrap.fill(text, WIDTH, subsequent_indent="  ", break_on_hyphens=False, break_long_words=False))
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: summary.py BENCH_JSON")
@@ -147,8 +156,8 @@ def main():
     rows = {r["routine"]: r for r in results.rows}
 
     print(f"{path}: {len(results.figures)} benchmarks, {results.repetitions} repetitions each")
-    print(describe(results.context))
-    print(clock(results.context))
+    say(describe(results.context))
+    say(clock(results.context))
     print(f"Median {suite_results.UNIT}, in brackets the coefficient of variation over the "
           "repetitions,\nthen cycles per byte, of independent calls over zero bytes at an aligned "
           "start, as the report makes them.")
@@ -170,22 +179,26 @@ def main():
             table.sort(key=lambda entry: -entry[1][column]["gbps"])
             rank = ranks([f[column] for _, f in table])
             order = (f"ranked at {SIZES[column]:,} B, \"=\" where the middle halves of the "
-                     "repetitions overlap there")
+                     "repetitions overlap")
         else:
             rank = [""] * len(table)
             order = "unranked: no size that every routine has"
         print(f"\n  {heading + (', the ceiling of every family' if heading == READ_LIMIT else '')}, {order}:")
-        print(f"  {'':<4}{'':<{width}}" + "".join(f"{f'{size:,} B':>21}" for size in SIZES))
-        print(f"  {'':<4}{'':<{width}}" + f"{'GB/s (cv) cycles/B':>21}" * len(SIZES))
+        print(f"  {'':<4}{'':<{width}} " + "".join(f"{f'{size:,} B':>{CELL}}" for size in SIZES))
+        print(f"  {'':<4}{'':<{width}} " + f"{'GB/s (cv) cycles/B':>{CELL}}" * len(SIZES))
         for position, (name, figures) in zip(rank, table):
-            print(f"  {position:<4}{name:<{width}}" + "".join(f"{cell(f):>21}" for f in figures))
+            print(f"  {position:<4}{name:<{width}} " + "".join(f"{cell(f):>{CELL}}" for f in figures))
 
     lines = verdicts(results, rows)
     if lines:
-        print("\nFastest by family and sizes, of the calls above (each routine's median over the range's "
-              "sizes; \"=\" where the middle halves of the repetitions overlap; figures of the first; our "
-              "yardsticks left out):")
-        print("\n".join(lines))
+        print()
+        say("Fastest by family and sizes, of the calls above (each routine's median over the range's "
+            "sizes; \"=\" where the middle halves of the repetitions overlap; figures of the first; our "
+            "yardsticks left out):")
+        # A long line goes on under its routines' column.
+        for line in lines:
+            print(textwrap.fill(line, WIDTH, subsequent_indent=" " * 32, break_on_hyphens=False,
+                                break_long_words=False))
 
     missing = results.missing()
     if missing:

@@ -21,3 +21,6 @@ __attribute__((always_inline)) inline uint64_t read_limit(const void* Data, uint
 
 // Which form runs on this processor, in words, for the row's description.
 const char* ReadLimitForm();
+// The processor's widest vectors that the read limit uses, e.g. "AVX2, 256-bit": what a figure
+// measured here names its machine by.
+const char* VectorWidth();

@@ -8,3 +8,4 @@ uint64_t read_limit_loop(const void* Data, uint32_t Len) {
 }
 
 const char* ReadLimitForm() { return "16-byte vectors from 65 bytes, in place with 8-byte and smaller loads up to 64"; }
+const char* VectorWidth() { return "16-byte vectors, 128-bit"; }

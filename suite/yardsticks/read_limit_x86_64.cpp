@@ -34,15 +34,16 @@ uint64_t NarrowThenWide(const void* Data, uint32_t Len) {
 struct Form {
   Fold* fold;
   const char* name;
+  const char* width;
 };
 
 // Runs in the loader's resolver too, before any constructor, so before the sanitizers' run-time
 // is ready: uninstrumented, and it asks the processor itself.
 __attribute__((no_sanitize("address", "undefined"))) Form Choose() {
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f")) return {NarrowThenWide<Fold512>, "AVX-512 (64-byte loads) from 256 bytes, SSE2 (16-byte loads) from 65, in place with 8-byte and smaller loads up to 64"};
-  if (__builtin_cpu_supports("avx2")) return {NarrowThenWide<Fold256>, "AVX2 (32-byte loads) from 256 bytes, SSE2 (16-byte loads) from 65, in place with 8-byte and smaller loads up to 64"};
-  return {Fold128, "SSE2 (16-byte loads) from 65 bytes, in place with 8-byte and smaller loads up to 64"};
+  if (__builtin_cpu_supports("avx512f")) return {NarrowThenWide<Fold512>, "AVX-512 (64-byte loads) from 256 bytes, SSE2 (16-byte loads) from 65, in place with 8-byte and smaller loads up to 64", "AVX-512, 512-bit"};
+  if (__builtin_cpu_supports("avx2")) return {NarrowThenWide<Fold256>, "AVX2 (32-byte loads) from 256 bytes, SSE2 (16-byte loads) from 65, in place with 8-byte and smaller loads up to 64", "AVX2, 256-bit"};
+  return {Fold128, "SSE2 (16-byte loads) from 65 bytes, in place with 8-byte and smaller loads up to 64", "SSE2, 128-bit"};
 }
 
 }  // namespace
@@ -52,3 +53,4 @@ extern "C" __attribute__((no_sanitize("address", "undefined"))) Fold* hashbench_
 uint64_t read_limit_loop(const void* Data, uint32_t Len) __attribute__((ifunc("hashbench_resolve_read_limit")));
 
 const char* ReadLimitForm() { return Choose().name; }
+const char* VectorWidth() { return Choose().width; }
