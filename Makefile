@@ -139,13 +139,19 @@ compare: ## A=build/old.json B=build/bench.json: which routines differ beyond ch
 # zipped (see docs/windows.md); apt's and the build's output go to build-win32/win32.log.
 win32: ## the 32-bit Windows build: build-win32/dist and its zip [win32 sources-win32]
 	@mkdir -p $(WIN32_BUILD)
-	@echo "make win32: packages, Debian sources and the build; their output goes to $(WIN32_LOG)"
-	@{ $(call install,win32) && tools/fetch-sources $(WIN32_BUILD) $$(tools/packages sources-win32) && \
-	   $(call configure,$(WIN32_BUILD),-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/i686-w64-mingw32.cmake \
+	@echo "make win32: the output of each step goes to $(WIN32_LOG)"
+	@: >$(WIN32_LOG)
+	@echo "make win32: the packages"; $(call install,win32) >>$(WIN32_LOG) 2>&1 || $(win32_failed)
+	@echo "make win32: Debian's sources of the DLLs"; \
+	 tools/fetch-sources $(WIN32_BUILD) $$(tools/packages sources-win32) >>$(WIN32_LOG) 2>&1 || $(win32_failed)
+	@echo "make win32: configuring"; \
+	 { $(call configure,$(WIN32_BUILD),-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/i686-w64-mingw32.cmake \
 	     -DCMAKE_BUILD_TYPE=Release -DHASHBENCH_BENCHMARKS=OFF \
-	     -DHASHBENCH_WIN32_SOURCES=$(abspath $(WIN32_BUILD))/src -DHASHBENCH_WINE_PREFIX=$(WINE_PREFIX)) && \
-	   $(call build,$(WIN32_BUILD)) && $(call build,$(WIN32_BUILD),dist); } >$(WIN32_LOG) 2>&1 || \
-	 { tail -n 30 $(WIN32_LOG); echo "make win32: failed; its whole output is in $(WIN32_LOG)"; exit 1; }
+	     -DHASHBENCH_WIN32_SOURCES=$(abspath $(WIN32_BUILD))/src -DHASHBENCH_WINE_PREFIX=$(WINE_PREFIX)); } \
+	   >>$(WIN32_LOG) 2>&1 || $(win32_failed)
+	@echo "make win32: building the program, the DLLs and the tests (under a minute)"; \
+	 $(call build,$(WIN32_BUILD)) >>$(WIN32_LOG) 2>&1 || $(win32_failed)
+	@echo "make win32: the folder and its zip"; $(call build,$(WIN32_BUILD),dist) >>$(WIN32_LOG) 2>&1 || $(win32_failed)
 	@echo "The Windows folder: $(WIN32_BUILD)/dist/"
 	@echo "Zipped: $$(ls -t $(WIN32_BUILD)/hashbench*-win32.zip | head -n 1)"
 
@@ -214,6 +220,8 @@ build = cmake --build $(1) -j$(JOBS) $(if $(2),--target $(2))
 ctest = ctest --test-dir $(1) --output-on-failure -j$(JOBS)
 
 space := $(subst ,, )
+# What a failed step of make win32 shows: the log's end and where the rest is.
+win32_failed = { tail -n 30 $(WIN32_LOG); echo "make win32: failed; its whole output is in $(WIN32_LOG)"; exit 1; }
 # $(call install,PURPOSE...): the missing packages of those purposes of tools/packages.txt.
 install = tools/install-packages $(1)
 
