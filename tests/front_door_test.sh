@@ -43,7 +43,7 @@ for header in "$src"/suite/peers/*.h; do
   echo "$peers" | grep -qx "$name" || fail "suite/peers/$name.h has no line in suite/peers/peers.tsv"
 done
 
-if [ $# -ge 2 ]; then
+if [ -n "${2-}" ]; then  # CTest passes an empty argument where the build has no suite
   routines=$("$2" --list-rows | tr ',' '\n' | sed -n 's/.*"routine": *"\([^"]*\)".*/\1/p')
   [ -n "$routines" ] || fail "$2 --list-rows gave no routines"
   for routine in $(run_make --eval 'smoke: ; @echo $(ARM64_SMOKE)' smoke); do
