@@ -104,7 +104,7 @@ bench: bench-configure ## the benchmark suite: build/bench.json, the report chec
 	fi; \
 	mv $(BUILD)/bench.json.new $(BUILD)/bench.json; \
 	check=0; if [ $$status -eq 0 ]; then \
-	  echo "Checking the report's microseconds against the suite's (about 30 s)..."; \
+	  echo "Checking the report's microseconds against the suite's..."; \
 	  $(PYTHON) suite/scripts/report_check.py $(if $(BENCH_CPU),--cpu $(BENCH_CPU)) \
 	    $(BUILD)/suite/hashbench_benchmarks $(BUILD)/hashbench || check=$$?; \
 	  echo; \

@@ -102,6 +102,12 @@ class ReportCheck(unittest.TestCase):
                                  capture_output=True, text=True)
             return run.returncode, run.stdout + run.stderr
 
+    def test_many_passes_stay_within_the_console_width(self):
+        code, output = self.check(sizes=tuple(range(16400, 51200, 1200)))
+        self.assertEqual(code, 0, output)
+        self.assertIn("58 passes of 16,400 to 50,000 bytes in 2 runs", output)
+        self.assertEqual([line for line in output.splitlines() if len(line) > 120], [], output)
+
     def test_cases(self):
         cases = [
             # (what, arguments, exit code, text in the output)

@@ -122,10 +122,10 @@ def main():
         sys.exit(f"report_check: only {len(passes)} passes of {args.min_size} bytes or more "
                  f"in {args.runs} runs; nothing to compare")
 
-    sizes_seen = sorted({p[0] for p in passes})
-    print(textwrap.fill(f"{len(passes)} passes of {' and '.join(f'{s:,}' for s in sizes_seen)} bytes in {done} "
-                        f"runs; reported microseconds / the suite's best of the same round for {CALLS} calls, "
-                        "the median:", 120, break_on_hyphens=False))
+    sizes_seen = sorted(p[0] for p in passes)
+    print(textwrap.fill(f"{len(passes)} passes of {sizes_seen[0]:,} to {sizes_seen[-1]:,} bytes in {done} runs; "
+                        f"reported microseconds / the suite's best of the same round for {CALLS} calls, the median "
+                        "(the passes' own, in their order, below):", 120, break_on_hyphens=False))
     failed = False
     for label, routine in rows.items():
         try:
@@ -135,8 +135,9 @@ def main():
         ratio = statistics.median(ratios)
         ok = 1 / args.factor <= ratio <= args.factor and min(ratios) >= FASTEST
         failed |= not ok
-        print(f"{label:>15}  {ratio:6.2f}  {'ok' if ok else 'DISAGREES'}"
-              f"   (passes: {' '.join(f'{r:.2f}' for r in ratios)})")
+        print(f"{label:>15}  {ratio:6.2f}  {'ok' if ok else 'DISAGREES':<9}  "
+              + textwrap.fill(" ".join(f"{r:.2f}" for r in ratios), 120 - 36, break_on_hyphens=False)
+              .replace("\n", "\n" + " " * 36))
     if failed:
         sys.exit(f"report_check: the report disagrees with the suite by more than {args.factor}x "
                  f"at the median, or a pass took less than {FASTEST:.2f} of the suite's time")
