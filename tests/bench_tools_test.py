@@ -176,6 +176,7 @@ class Records(WithFiles):
                 self.assertIn(counted, output)
                 self.assertIn("chance alone gives about 0", output)
                 self.assertIn("The records' contexts agree", output)
+                self.assertEqual([line for line in output.splitlines() if len(line) > 120], [], output)
                 self.assertEqual(output.strip().splitlines()[-1][:len(verdict)], verdict, output)
                 with open(table) as f:
                     self.assertIn("BM_pascal/64", f.read())

@@ -23,6 +23,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import textwrap
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -72,6 +73,11 @@ def one_record_only(old, new):
     return lines
 
 
+def say(text):
+    """Prints a line of prose wrapped at 120 characters, the console's width."""
+    print(textwrap.fill(text, 120, break_on_hyphens=False, break_long_words=False))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--alpha", type=float, default=0.05, help="significance level of the U test")
@@ -97,7 +103,7 @@ def main():
             print(f"  {key}: {a} -> {b}")
     else:
         c = old.get("context", {})
-        print(f"The records' contexts agree: {c.get('cpu_model', '?')} on {c.get('host_name', '?')}, "
+        say(f"The records' contexts agree: {c.get('cpu_model', '?')} on {c.get('host_name', '?')}, "
               f"pinned to {c.get('pinned_cpu', '?')}; {c.get('compiler', '?')} {c.get('build_flags', '')}; "
               f"the same library versions.")
 
@@ -135,14 +141,14 @@ def main():
 
     print(f"Google Benchmark's compare.py, whole table in {args.table}; what both records have is compared.")
     for line in one_record_only(old, new):
-        print(line)
+        say(line)
     if not tested:
         print("No benchmark has repetitions in both records, so none could be tested "
               "(run the suite with --benchmark_repetitions of 2 or more).")
         print("Verdict: none; nothing could be tested.")
         return
     reps = min(min(d["utest"]["nr_of_repetitions"], d["utest"]["nr_of_repetitions_other"]) for d in tested)
-    print(f"{len(significant)} of {len(tested)} benchmarks differ significantly (two-sided "
+    say(f"{len(significant)} of {len(tested)} benchmarks differ significantly (two-sided "
           f"Mann-Whitney U test on the processor time, p < {args.alpha}, {reps} or more repetitions each"
           f"{'; 9 or more make the test reliable' if reps < 9 else ''}); chance alone gives about "
           f"{args.alpha * len(tested):.0f}.")
@@ -190,11 +196,11 @@ def main():
               "taken against none.")
     overall = statistics.median(c for r in routines.values() for c in r["changes"]) if medians else 0.0
     if differ:
-        print("Verdict: " + ", ".join(f"{name} ({percent(routines[name]['median'])}, drift "
+        say("Verdict: " + ", ".join(f"{name} ({percent(routines[name]['median'])}, drift "
                                        f"{percent(routines[name]['drift'])})" for name in differ)
               + f" differ{'s' if len(differ) == 1 else ''} beyond the machine's drift.")
     else:
-        print(f"Verdict: no routine differs beyond the machine's drift (all benchmarks: "
+        say(f"Verdict: no routine differs beyond the machine's drift (all benchmarks: "
               f"{percent(overall)} at the median).")
 
 
