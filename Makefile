@@ -1,7 +1,8 @@
 # The front door: `make run` builds and runs hashbench, `make test` runs every test stage and
 # ends in a verdict, `make help` lists every target. Each target first installs the Debian
-# packages it needs that are missing (tools/install-packages: as root with apt-get, otherwise
-# it prints the commands). Any CMake generator (CMAKE_GENERATOR=Ninja) and any BUILD path work.
+# packages of its purposes that are missing (tools/packages.txt, the lists; tools/install-packages:
+# as root with apt-get, otherwise it prints the commands). Any CMake generator
+# (CMAKE_GENERATOR=Ninja) and any BUILD path work. The targets come first, their helpers last.
 
 BUILD          ?= build
 SANITIZE_BUILD ?= build-sanitize
@@ -12,59 +13,177 @@ WIN32_BUILD    ?= build-win32
 JOBS           ?= $(shell nproc 2>/dev/null || echo 2)
 # Extra options for a configure step, e.g. CMAKE_ARGS=-DCMAKE_DISABLE_FIND_PACKAGE_GTest=TRUE.
 CMAKE_ARGS     ?=
+# The stages of `make test`, in order.
+TEST_STAGES := test-release test-sanitize test-win32 test-arm64 test-s390x test-fuzz
 # Neither this make nor the makefiles CMake generates under it say "Entering directory".
 MAKEFLAGS += --no-print-directory
 
-# --- Packages: one list per purpose, each target installs the lists it needs (and the foreign
-# architectures they need) in one step: $(call install,PURPOSE...).
-PACKAGES_run     := cmake make g++ zlib1g-dev libdeflate-dev libisal-dev
-# The suite's peers (benchmarks/peers/; ISA-L's is the program's own library), which the suite
-# times and the tests check. Those that install beside another architecture's (Multi-Arch: same),
-# with their libraries, and those that do not, with theirs, which a cross build unpacks.
-PEERS_multiarch      := libxxhash-dev libmurmurhash-dev libmetrohash-dev
-PEERS_multiarch_libs := libxxhash0 libmurmurhash2 libmetrohash1
-PEERS_single         := libfarmhash-dev libfarmhash0 libhighwayhash-dev libhighwayhash0
-PACKAGES_peers   := $(PEERS_multiarch) $(filter %-dev,$(PEERS_single))
-# GoogleTest, abseil's CityHash as the reference, patchelf for the loader tests, Python for the
-# script tests.
-PACKAGES_test    := libgtest-dev libgmock-dev libabsl-dev patchelf python3 $(PACKAGES_peers)
-PACKAGES_bench   := libbenchmark-dev libabsl-dev python3 $(PACKAGES_peers)
-PACKAGES_chart   := python3 python3-matplotlib
-# Google Benchmark's comparison tool, and SciPy for its U test.
-PACKAGES_compare := python3 libbenchmark-tools python3-scipy
-PACKAGES_fuzz    := clang libclang-rt-14-dev libabsl-dev
-# The cross compilers, qemu-user and arm64's libraries, which install beside the host's.
-ARCHES_cross     := arm64 s390x
-PACKAGES_cross   := g++-aarch64-linux-gnu g++-s390x-linux-gnu qemu-user \
-                    zlib1g-dev:arm64 libdeflate-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 \
-                    libabsl-dev:arm64 libbenchmark-dev:arm64 $(addsuffix :arm64,$(PEERS_multiarch))
-# MinGW-w64, and Wine, whose 32-bit part needs i386.
-ARCHES_win32     := i386
-PACKAGES_win32   := g++-mingw-w64-i686-posix binutils-mingw-w64-i686 libz-mingw-w64-dev \
-                    googletest wine wine32 dpkg-dev
-PURPOSES := run test bench chart compare fuzz cross win32
-space := $(subst ,, )
-install = tools/install-packages $(foreach p,$(1),$(addprefix --arch=,$(ARCHES_$(p))) $(PACKAGES_$(p)))
+.DEFAULT_GOAL := run
+.PHONY: help run test $(TEST_STAGES) fuzz bench bench-configure paired chart compare win32 clean deps
 
-# What cannot be installed beside the host's packages, unpacked into a sysroot in the build
-# tree (qemu runs the tests from it too): ISA-L, FarmHash and HighwayHash have no multiarch
-# support, and s390x's libc lags the host's point release, so none of its packages can be
-# installed.
-ARM64_SYSROOT := libisal-dev libisal2 $(PEERS_single)
-# On big-endian s390x two peers compute other functions than their own projects define, and
-# fail their known answers: MetroHash reads its input's words in the machine's byte order, and
-# HighwayHash's portable code (Debian's 2020 snapshot) is wrong from 2 bytes on. That build
-# leaves them out and does not unpack them.
-S390X_LEAVE_OUT := metrohash highwayhash
-S390X_SYSROOT := libc6 libgcc-s1 libstdc++6 zlib1g zlib1g-dev libdeflate0 libdeflate-dev \
-                 libisal2 libisal-dev libgtest-dev libgmock-dev libabsl-dev libabsl20220623 \
-                 $(filter-out $(foreach p,$(S390X_LEAVE_OUT),lib$(p)%), \
-                   $(PEERS_multiarch) $(PEERS_multiarch_libs) $(PEERS_single))
-# The Windows DLLs are built from these Debian source packages (abseil's is the tests' CityHash
-# reference), fetched into build-win32/src.
-WIN32_SOURCES := libdeflate libisal abseil
+help: ## this list
+	@echo "Targets (each first installs the Debian packages of the purposes it names):"
+	@sed -n 's/^\([a-z0-9-]*\):.*## \(.*\)$$/\1\t\2/p' $(MAKEFILE_LIST) | \
+	  awk -F'\t' '{ printf "  make %-15s %s\n", $$1, $$2 }'
+	@echo "Settings: BUILD=$(BUILD) JOBS=$(JOBS) CXX=... (a build directory keeps its compiler)"
+	@echo "  bench: BENCH_CPU=N BENCH_FILTER=REGEX BENCH_ARGS=...  chart: PARTIAL=1"
+	@echo "  paired: PAIRED=A,B[,...] BENCH_CPU=N PAIRED_ARGS='--paired_sizes=1024,16384 --paired_rounds=41 ...'"
+	@echo "  compare: A=build/old.json B=build/bench.json ALPHA=$(ALPHA)  fuzz: FUZZ_SECONDS=$(FUZZ_SECONDS)"
+	@echo "Packages by purpose (tools/packages.txt; the peers' from suite/peers/peers.tsv):"
+	@tools/packages --list | sed 's/^/  /'
 
-# --- Settings
+run: ## build (Release, -O2) and run build/hashbench [run]
+	@$(call install,run)
+	@$(call check_compiler,$(BUILD))
+	@mkdir -p $(BUILD)
+	@{ $(call configure,$(BUILD),,-DCMAKE_BUILD_TYPE=Release -DHASHBENCH_TESTS=OFF -DHASHBENCH_BENCHMARKS=OFF) && \
+	   $(call build,$(BUILD),hashbench); } >$(BUILD)/run-build.log 2>&1; \
+	  status=$$?; $(call quiet,$(BUILD)/run-build.log); exit $$status
+	@$(BUILD)/hashbench
+
+test: ## every test stage, a line as each starts and ends, and a verdict (see docs/testing.md)
+	@MAKE="$(MAKE)" tools/test-stages $(BUILD)/test.log $(TEST_STAGES)
+
+test-release: ## the release build's tests with CTest [run test bench chart compare]
+	@$(call install,run test bench chart compare)
+	@$(call check_compiler,$(BUILD))
+	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release -DHASHBENCH_TESTS=ON -DHASHBENCH_BENCHMARKS=ON)
+	$(call build,$(BUILD))
+	$(call ctest,$(BUILD))
+
+test-sanitize: ## the tests under AddressSanitizer and UBSan, in build-sanitize/ [run test]
+	@$(call install,run test)
+	@$(call check_compiler,$(SANITIZE_BUILD))
+	$(call configure,$(SANITIZE_BUILD),-DCMAKE_BUILD_TYPE=Release -DHASHBENCH_SANITIZE=ON \
+	  -DHASHBENCH_TESTS=ON -DHASHBENCH_BENCHMARKS=OFF)
+	$(call build,$(SANITIZE_BUILD))
+	UBSAN_OPTIONS=print_stacktrace=1 $(call ctest,$(SANITIZE_BUILD))
+
+fuzz: ## the fuzz targets (clang), FUZZ_SECONDS each, in build-fuzz/ [run fuzz]
+	@$(call install,run fuzz)
+	$(call configure,$(FUZZ_BUILD),-DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DHASHBENCH_FUZZ=ON -DHASHBENCH_TESTS=OFF -DHASHBENCH_BENCHMARKS=OFF)
+	$(call build,$(FUZZ_BUILD))
+	tests/fuzz/run.sh $(FUZZ_SECONDS) $(FUZZ_BUILD)
+
+test-fuzz: FUZZ_SECONDS = $(TEST_FUZZ_SECONDS)
+test-fuzz: fuzz ## the fuzz targets for TEST_FUZZ_SECONDS each, as make test runs them
+
+test-arm64: ## the arm64 cross build's tests under qemu-user [cross sysroot-arm64]
+	@$(call install,cross)
+	tools/unpack-sysroot arm64 $(ARM64_BUILD)/sysroot $$(tools/packages sysroot-arm64)
+	$(call configure,$(ARM64_BUILD),-DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake -DHASHBENCH_SYSROOT=$(abspath $(ARM64_BUILD))/sysroot)
+	$(call build,$(ARM64_BUILD))
+	$(call ctest,$(ARM64_BUILD))
+	qemu-aarch64 -L $(ARM64_BUILD)/sysroot $(ARM64_BUILD)/suite/hashbench_benchmarks \
+	  --benchmark_filter='$(ARM64_BENCH_FILTER)' --benchmark_min_time=0.001
+
+test-s390x: ## the big-endian s390x cross build's tests under qemu-user [cross sysroot-s390x]
+	@$(call install,cross)
+	tools/unpack-sysroot s390x $(S390X_BUILD)/sysroot $$(tools/packages sysroot-s390x)
+	$(call configure,$(S390X_BUILD),-DCMAKE_BUILD_TYPE=Release -DHASHBENCH_BENCHMARKS=OFF \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/s390x-linux-gnu.cmake -DHASHBENCH_SYSROOT=$(abspath $(S390X_BUILD))/sysroot)
+	$(call build,$(S390X_BUILD))
+	$(call ctest,$(S390X_BUILD))
+
+# The suite: its progress on the console, its whole record in build/bench.json (its context and
+# Google Benchmark's console table in build/bench.txt), the check that the report's microseconds
+# agree with the suite's figures, then the summary, which ends with the verdicts. A suite that
+# found a wrong result still gets its summary (and no check).
+bench: bench-configure ## the benchmark suite: build/bench.json, the report check, a summary [run bench]
+	@$(call build,$(BUILD),hashbench hashbench_benchmarks) >$(BUILD)/bench-build.log 2>&1; \
+	  status=$$?; $(call quiet,$(BUILD)/bench-build.log); exit $$status
+	@echo "Running the suite$(if $(BENCH_CPU), on processor $(BENCH_CPU))$(if $(BENCH_FILTER), for /$(BENCH_FILTER)/)..."
+	@status=0; $(if $(BENCH_CPU),taskset -c $(BENCH_CPU)) $(BUILD)/suite/hashbench_benchmarks --progress $(BENCH_ARGS) \
+	  $(if $(BENCH_FILTER),--benchmark_filter='$(BENCH_FILTER)') \
+	  --benchmark_out=$(BUILD)/bench.json.new --benchmark_out_format=json >$(BUILD)/bench.txt || status=$$?; \
+	if ! grep -q '"benchmarks"' $(BUILD)/bench.json.new 2>/dev/null; then \
+	  rm -f $(BUILD)/bench.json.new; \
+	  echo "make bench: the suite wrote no record (exit $$status; $(BUILD)/bench.txt has its output); $(BUILD)/bench.json is as it was" >&2; \
+	  tail -n 3 $(BUILD)/bench.txt >&2; exit 1; \
+	fi; \
+	mv $(BUILD)/bench.json.new $(BUILD)/bench.json; \
+	check=0; if [ $$status -eq 0 ]; then \
+	  echo "Checking the report's microseconds against the suite's..."; \
+	  $(PYTHON) suite/scripts/report_check.py $(if $(BENCH_CPU),--cpu $(BENCH_CPU)) \
+	    $(BUILD)/suite/hashbench_benchmarks $(BUILD)/hashbench || check=$$?; \
+	  echo; \
+	fi; \
+	$(PYTHON) suite/scripts/summary.py $(BUILD)/bench.json || exit $$?; \
+	[ $$status -ne 0 ] && exit $$status; exit $$check
+
+# Routines side by side in one process, each one's time over the first's (docs/suite.md).
+paired: bench-configure ## PAIRED=A,B[,...]: the suite's routines side by side, each over the first [run bench]
+	@$(call build,$(BUILD),hashbench_benchmarks) >$(BUILD)/bench-build.log 2>&1; \
+	  status=$$?; $(call quiet,$(BUILD)/bench-build.log); exit $$status
+	$(if $(BENCH_CPU),taskset -c $(BENCH_CPU)) $(BUILD)/suite/hashbench_benchmarks --paired=$(PAIRED) $(PAIRED_ARGS)
+
+# build/ as `make bench` configures it when new: the suite without the tests, so that it needs
+# only its own packages.
+bench-configure:
+	@$(call install,run bench)
+	@mkdir -p $(BUILD)
+	@$(call check_compiler,$(BUILD))
+	@$(call configure,$(BUILD),-DHASHBENCH_BENCHMARKS=ON,-DCMAKE_BUILD_TYPE=Release -DHASHBENCH_TESTS=OFF) \
+	  >$(BUILD)/bench-configure.log 2>&1 || { $(call quiet,$(BUILD)/bench-configure.log); exit 1; }
+
+# build/throughput.png from build/bench.json (running the suite first if there is none); a
+# record of part of the suite only with PARTIAL=1.
+chart: ## build/throughput.png from build/bench.json (PARTIAL=1 for part of a suite) [chart]
+	@$(call install,chart)
+	@test -f $(BUILD)/bench.json || { echo "No $(BUILD)/bench.json yet: running make bench first (about two minutes)"; \
+	  $(MAKE) bench; }
+	$(PYTHON) suite/scripts/chart.py $(if $(filter 1 yes true,$(PARTIAL)),--partial) $(BUILD)/bench.json $(BUILD)/throughput.png
+
+compare: ## A=build/old.json B=build/bench.json: which routines differ beyond chance [compare]
+	@$(call install,compare)
+	@test -n "$(A)" && test -n "$(B)" || { echo "usage: make compare A=build/old.json B=build/bench.json"; exit 2; }
+	@mkdir -p $(BUILD)
+	$(PYTHON) suite/scripts/compare_runs.py --alpha $(ALPHA) $(A) $(B) $(BUILD)/compare.txt
+
+# build-win32/dist is the folder a Windows user gets and the zip beside it the same folder
+# zipped (see docs/windows.md); apt's and the build's output go to build-win32/win32.log.
+win32: ## the 32-bit Windows build: build-win32/dist and its zip [win32 sources-win32]
+	@mkdir -p $(WIN32_BUILD)
+	@echo "make win32: the output of each step goes to $(WIN32_LOG)"
+	@: >$(WIN32_LOG)
+	@echo "make win32: the packages"; $(call install,win32) >>$(WIN32_LOG) 2>&1 || $(win32_failed)
+	@echo "make win32: Debian's sources of the DLLs"; \
+	 tools/fetch-sources $(WIN32_BUILD) $$(tools/packages sources-win32) >>$(WIN32_LOG) 2>&1 || $(win32_failed)
+	@echo "make win32: configuring"; \
+	 { $(call configure,$(WIN32_BUILD),-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/i686-w64-mingw32.cmake \
+	     -DCMAKE_BUILD_TYPE=Release -DHASHBENCH_BENCHMARKS=OFF \
+	     -DHASHBENCH_WIN32_SOURCES=$(abspath $(WIN32_BUILD))/src -DHASHBENCH_WINE_PREFIX=$(WINE_PREFIX)); } \
+	   >>$(WIN32_LOG) 2>&1 || $(win32_failed)
+	@echo "make win32: building the program, the DLLs and the tests (under a minute)"; \
+	 $(call build,$(WIN32_BUILD)) >>$(WIN32_LOG) 2>&1 || $(win32_failed)
+	@echo "make win32: the folder and its zip"; $(call build,$(WIN32_BUILD),dist) >>$(WIN32_LOG) 2>&1 || $(win32_failed)
+	@echo "The Windows folder: $(WIN32_BUILD)/dist/"
+	@echo "Zipped: $$(ls -t $(WIN32_BUILD)/hashbench*-win32.zip | head -n 1)"
+
+# The cross-built unit tests under Wine (CTest runs them through tests/wine.sh), then the Linux
+# harness running dist/hashbench.exe as a user would, from a small native build of its own.
+test-win32: win32 ## the Windows build's tests under Wine [win32 run test]
+	@$(call install,run test)
+	tests/wine.sh --start $(WINE_PREFIX)
+	$(call ctest,$(WIN32_BUILD))
+	$(call configure,$(WIN32_BUILD)/harness,-DCMAKE_BUILD_TYPE=Release -DHASHBENCH_BENCHMARKS=OFF \
+	  -DHASHBENCH_WIN32_DIST=$(abspath $(WIN32_BUILD))/dist -DHASHBENCH_WINE_PREFIX=$(WINE_PREFIX))
+	$(call build,$(WIN32_BUILD)/harness,win32_binary_test)
+	$(call ctest,$(WIN32_BUILD)/harness) -R '^win32\.'
+
+deps: ## install the packages of every target [all]
+	@$(call install,run test bench chart compare fuzz cross win32)
+
+# Also the directories that check_compiler suggests for another compiler (build-clang++ and the
+# like); a BUILD elsewhere given on the command line goes only when given to `make clean` too.
+clean: ## remove every build directory: build, build-*, and BUILD=... when given
+	@WINEPREFIX=$(WINE_PREFIX) wineserver -k 2>/dev/null || true
+	rm -rf $(sort $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(ARM64_BUILD) $(S390X_BUILD) $(WIN32_BUILD) \
+	  $(wildcard build-* $(BUILD)-* $(SANITIZE_BUILD)-*))
+
+# --- Settings and helpers
 # Seconds per fuzz target: `make fuzz` runs 60, `make test` (and so CI) 30.
 FUZZ_SECONDS      ?= 60
 TEST_FUZZ_SECONDS ?= 30
@@ -79,7 +198,7 @@ BENCH_ARGS ?= --benchmark_repetitions=9 --benchmark_min_time=0.005 \
 # suite and the report check to (none when empty).
 BENCH_FILTER ?=
 BENCH_CPU    ?=
-# The routines that `make paired` times side by side, and the mode's other options.
+# The routines that `make paired` sets side by side, and its options beyond them.
 PAIRED      ?=
 PAIRED_ARGS ?=
 # The two suite records that `make compare` compares, and the significance level of its test.
@@ -88,10 +207,11 @@ B ?=
 ALPHA ?= 0.05
 # Google Benchmark's suite runs on arm64 as a smoke test only: speed under emulation means
 # nothing, but every benchmark still checks its routine's result first (and a peer its
-# project's known answers).
-ARM64_BENCH_FILTER := ^BM_(CRC32Calc|crc32cfast|CityHash64|ref_crc32c_instruction|ref_read_limit|isal_crc32_iscsi|XXH3_64bits|farmhash_Hash64|MurmurHash3_x64_128|MetroHash64|HighwayHash64)/random/off3/(1|64|4096)$$
-# The stages of `make test`, in order.
-TEST_STAGES := test-release test-sanitize test-win32 test-arm64 test-s390x test-fuzz
+# project's known answers). Our routines, then one of each peer that arm64 keeps
+# (suite/peers/peers.tsv).
+ARM64_SMOKE = CRC32Calc crc32cfast CityHash64 ref_crc32c_instruction ref_read_limit \
+              $(shell tools/packages --peers-smoke arm64)
+ARM64_BENCH_FILTER = ^BM_($(subst $(space),|,$(strip $(ARM64_SMOKE))))/random/off3/(1|64|4096)$$
 
 # Wine only ever sees the prefix inside the build tree (tests/wine.sh sets up every run).
 WINE_PREFIX := $(abspath $(WIN32_BUILD))/wineprefix
@@ -109,155 +229,11 @@ quiet = grep -Ev '^-- |^\[ *[0-9]+%\]|^\[[0-9]+/[0-9]+\]| Built target |^Build f
 build = cmake --build $(1) -j$(JOBS) $(if $(2),--target $(2))
 ctest = ctest --test-dir $(1) --output-on-failure -j$(JOBS)
 
-.DEFAULT_GOAL := run
-.PHONY: help run test $(TEST_STAGES) fuzz bench bench-configure paired chart compare win32 clean deps
-
-help: ## this list
-	@echo "Targets (each installs the Debian packages it needs first):"
-	@sed -n 's/^\([a-z0-9-]*\):.*## \(.*\)$$/\1\t\2/p' $(MAKEFILE_LIST) | \
-	  awk -F'\t' '{ printf "  make %-15s %s\n", $$1, $$2 }'
-	@echo "Settings: BUILD=$(BUILD) JOBS=$(JOBS) CXX=... (a build directory keeps its compiler)"
-	@echo "  bench: BENCH_CPU=N BENCH_FILTER=REGEX BENCH_ARGS=...  chart: PARTIAL=1"
-	@echo "  paired: PAIRED=A,B[,...] BENCH_CPU=N PAIRED_ARGS='--paired_sizes=1024,16384 --paired_rounds=41 ...'"
-	@echo "  compare: A=build/old.json B=build/bench.json ALPHA=$(ALPHA)  fuzz: FUZZ_SECONDS=$(FUZZ_SECONDS)"
-
-run: ## build (Release, -O2) and run build/hashbench
-	@$(call install,run)
-	@$(call check_compiler,$(BUILD))
-	@mkdir -p $(BUILD)
-	@{ $(call configure,$(BUILD),,-DCMAKE_BUILD_TYPE=Release -DHASHBENCH_TESTS=OFF -DHASHBENCH_BENCHMARKS=OFF) && \
-	   $(call build,$(BUILD),hashbench); } >$(BUILD)/run-build.log 2>&1; \
-	  status=$$?; $(call quiet,$(BUILD)/run-build.log); exit $$status
-	@$(BUILD)/hashbench
-
-test: ## every test stage, a line as each starts and ends, and a verdict (see docs/testing.md)
-	@MAKE="$(MAKE)" tools/test-stages $(BUILD)/test.log $(TEST_STAGES)
-
-test-release: ## the release build's tests with CTest
-	@$(call install,run test bench chart compare)
-	@$(call check_compiler,$(BUILD))
-	$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=Release -DHASHBENCH_TESTS=ON -DHASHBENCH_BENCHMARKS=ON)
-	$(call build,$(BUILD))
-	$(call ctest,$(BUILD))
-
-test-sanitize: ## the tests under AddressSanitizer and UBSan, in build-sanitize/
-	@$(call install,run test)
-	@$(call check_compiler,$(SANITIZE_BUILD))
-	$(call configure,$(SANITIZE_BUILD),-DCMAKE_BUILD_TYPE=Release -DHASHBENCH_SANITIZE=ON \
-	  -DHASHBENCH_TESTS=ON -DHASHBENCH_BENCHMARKS=OFF)
-	$(call build,$(SANITIZE_BUILD))
-	UBSAN_OPTIONS=print_stacktrace=1 $(call ctest,$(SANITIZE_BUILD))
-
-fuzz: ## the fuzz targets (clang), FUZZ_SECONDS each, in build-fuzz/
-	@$(call install,run fuzz)
-	$(call configure,$(FUZZ_BUILD),-DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang \
-	  -DCMAKE_CXX_COMPILER=clang++ -DHASHBENCH_FUZZ=ON -DHASHBENCH_TESTS=OFF -DHASHBENCH_BENCHMARKS=OFF)
-	$(call build,$(FUZZ_BUILD))
-	tests/fuzz/run.sh $(FUZZ_SECONDS) $(FUZZ_BUILD)
-
-test-fuzz: FUZZ_SECONDS = $(TEST_FUZZ_SECONDS)
-test-fuzz: fuzz ## the fuzz targets for TEST_FUZZ_SECONDS each, as make test runs them
-
-test-arm64: ## the arm64 cross build's tests under qemu-user
-	@$(call install,cross)
-	tools/unpack-sysroot arm64 $(ARM64_BUILD)/sysroot $(ARM64_SYSROOT)
-	$(call configure,$(ARM64_BUILD),-DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake -DHASHBENCH_SYSROOT=$(abspath $(ARM64_BUILD))/sysroot)
-	$(call build,$(ARM64_BUILD))
-	$(call ctest,$(ARM64_BUILD))
-	qemu-aarch64 -L $(ARM64_BUILD)/sysroot $(ARM64_BUILD)/benchmarks/hashbench_benchmarks \
-	  --benchmark_filter='$(ARM64_BENCH_FILTER)' --benchmark_min_time=0.001
-
-test-s390x: ## the big-endian s390x cross build's tests under qemu-user
-	@$(call install,cross)
-	tools/unpack-sysroot s390x $(S390X_BUILD)/sysroot $(S390X_SYSROOT)
-	$(call configure,$(S390X_BUILD),-DCMAKE_BUILD_TYPE=Release -DHASHBENCH_BENCHMARKS=OFF \
-	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/s390x-linux-gnu.cmake -DHASHBENCH_SYSROOT=$(abspath $(S390X_BUILD))/sysroot \
-	  '-DHASHBENCH_LEAVE_OUT=$(subst $(space),;,$(strip $(S390X_LEAVE_OUT)))')
-	$(call build,$(S390X_BUILD))
-	$(call ctest,$(S390X_BUILD))
-
-# The suite: its progress on the console, its whole record in build/bench.json (its context and
-# Google Benchmark's console table in build/bench.txt), a summary on the console, then the check
-# that the report's microseconds agree with the suite's figures. A suite that found a wrong
-# result still gets its summary.
-bench: bench-configure ## the benchmark suite: build/bench.json, a summary, the report check
-	@$(call build,$(BUILD),hashbench hashbench_benchmarks) >$(BUILD)/bench-build.log 2>&1; \
-	  status=$$?; $(call quiet,$(BUILD)/bench-build.log); exit $$status
-	@echo "Running the suite$(if $(BENCH_CPU), on processor $(BENCH_CPU))$(if $(BENCH_FILTER), for /$(BENCH_FILTER)/)..."
-	@status=0; $(if $(BENCH_CPU),taskset -c $(BENCH_CPU)) $(BUILD)/benchmarks/hashbench_benchmarks --progress $(BENCH_ARGS) \
-	  $(if $(BENCH_FILTER),--benchmark_filter='$(BENCH_FILTER)') \
-	  --benchmark_out=$(BUILD)/bench.json.new --benchmark_out_format=json >$(BUILD)/bench.txt || status=$$?; \
-	if ! grep -q '"benchmarks"' $(BUILD)/bench.json.new 2>/dev/null; then \
-	  rm -f $(BUILD)/bench.json.new; \
-	  echo "make bench: the suite wrote no record (exit $$status; $(BUILD)/bench.txt has its output); $(BUILD)/bench.json is as it was" >&2; \
-	  tail -n 3 $(BUILD)/bench.txt >&2; exit 1; \
-	fi; \
-	mv $(BUILD)/bench.json.new $(BUILD)/bench.json; \
-	$(PYTHON) benchmarks/summary.py $(BUILD)/bench.json && exit $$status
-	$(PYTHON) benchmarks/report_check.py $(if $(BENCH_CPU),--cpu $(BENCH_CPU)) \
-	  $(BUILD)/benchmarks/hashbench_benchmarks $(BUILD)/hashbench
-
-# Routines side by side in one process, each one's time over the first's (docs/suite.md).
-paired: bench-configure ## PAIRED=A,B[,...]: the suite's routines side by side, each over the first
-	@$(call build,$(BUILD),hashbench_benchmarks) >$(BUILD)/bench-build.log 2>&1; \
-	  status=$$?; $(call quiet,$(BUILD)/bench-build.log); exit $$status
-	$(if $(BENCH_CPU),taskset -c $(BENCH_CPU)) $(BUILD)/benchmarks/hashbench_benchmarks --paired=$(PAIRED) $(PAIRED_ARGS)
-
-# build/ as `make bench` configures it when new: the suite without the tests, so that it needs
-# only its own packages.
-bench-configure:
-	@$(call install,run bench)
-	@mkdir -p $(BUILD)
-	@$(call check_compiler,$(BUILD))
-	@$(call configure,$(BUILD),-DHASHBENCH_BENCHMARKS=ON,-DCMAKE_BUILD_TYPE=Release -DHASHBENCH_TESTS=OFF) \
-	  >$(BUILD)/bench-configure.log 2>&1 || { $(call quiet,$(BUILD)/bench-configure.log); exit 1; }
-
-# build/throughput.png from build/bench.json (running the suite first if there is none); a
-# record of part of the suite only with PARTIAL=1.
-chart: ## build/throughput.png from build/bench.json (PARTIAL=1 for part of a suite)
-	@$(call install,chart)
-	@test -f $(BUILD)/bench.json || { echo "No $(BUILD)/bench.json yet: running make bench first (about two minutes)"; \
-	  $(MAKE) bench; }
-	$(PYTHON) benchmarks/chart.py $(if $(filter 1 yes true,$(PARTIAL)),--partial) $(BUILD)/bench.json $(BUILD)/throughput.png
-
-compare: ## A=build/old.json B=build/bench.json: which routines differ beyond chance
-	@$(call install,compare)
-	@test -n "$(A)" && test -n "$(B)" || { echo "usage: make compare A=build/old.json B=build/bench.json"; exit 2; }
-	@mkdir -p $(BUILD)
-	$(PYTHON) benchmarks/compare_runs.py --alpha $(ALPHA) $(A) $(B) $(BUILD)/compare.txt
-
-# build-win32/dist is the folder a Windows user gets and the zip beside it the same folder
-# zipped (see docs/windows.md); apt's and the build's output go to build-win32/win32.log.
-win32: ## the 32-bit Windows build: build-win32/dist and its zip
-	@mkdir -p $(WIN32_BUILD)
-	@echo "make win32: packages, Debian sources and the build; their output goes to $(WIN32_LOG)"
-	@{ $(call install,win32) && tools/fetch-sources $(WIN32_BUILD) $(WIN32_SOURCES) && \
-	   $(call configure,$(WIN32_BUILD),-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/i686-w64-mingw32.cmake \
-	     -DCMAKE_BUILD_TYPE=Release -DHASHBENCH_BENCHMARKS=OFF \
-	     -DHASHBENCH_WIN32_SOURCES=$(abspath $(WIN32_BUILD))/src -DHASHBENCH_WINE_PREFIX=$(WINE_PREFIX)) && \
-	   $(call build,$(WIN32_BUILD)) && $(call build,$(WIN32_BUILD),dist); } >$(WIN32_LOG) 2>&1 || \
-	 { tail -n 30 $(WIN32_LOG); echo "make win32: failed; its whole output is in $(WIN32_LOG)"; exit 1; }
-	@echo "The Windows folder: $(WIN32_BUILD)/dist/"
-	@echo "Zipped: $$(ls -t $(WIN32_BUILD)/hashbench*-win32.zip | head -n 1)"
-
-# The cross-built unit tests under Wine (CTest runs them through tests/wine.sh), then the Linux
-# harness running dist/hashbench.exe as a user would, from a small native build of its own.
-test-win32: win32 ## the Windows build's tests under Wine
-	@$(call install,run test)
-	tests/wine.sh --start $(WINE_PREFIX)
-	$(call ctest,$(WIN32_BUILD))
-	$(call configure,$(WIN32_BUILD)/harness,-DCMAKE_BUILD_TYPE=Release -DHASHBENCH_BENCHMARKS=OFF \
-	  -DHASHBENCH_WIN32_DIST=$(abspath $(WIN32_BUILD))/dist -DHASHBENCH_WINE_PREFIX=$(WINE_PREFIX))
-	$(call build,$(WIN32_BUILD)/harness,win32_binary_test)
-	$(call ctest,$(WIN32_BUILD)/harness) -R '^win32\.'
-
-deps: ## install the packages of every target
-	@$(call install,$(PURPOSES))
-
-clean: ## remove every build directory
-	-WINEPREFIX=$(WINE_PREFIX) wineserver -k 2>/dev/null
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(ARM64_BUILD) $(S390X_BUILD) $(WIN32_BUILD)
+space := $(subst ,, )
+# What a failed step of make win32 shows: the log's end and where the rest is.
+win32_failed = { tail -n 30 $(WIN32_LOG); echo "make win32: failed; its whole output is in $(WIN32_LOG)"; exit 1; }
+# $(call install,PURPOSE...): the missing packages of those purposes of tools/packages.txt.
+install = tools/install-packages $(1)
 
 # $(call check_compiler,DIR): CMake keeps the compiler a build directory was configured with and
 # ignores a CXX or CC given later, so a different one given now stops the build with what to do.

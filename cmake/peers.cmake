@@ -1,30 +1,45 @@
-# The field's peers that the suite times beside our routines, each from a Debian package. A peer
-# whose header or library is missing (or that is named in HASHBENCH_LEAVE_OUT, e.g.
+# The field's peers that the suite times beside our routines, one line each in
+# suite/peers/peers.tsv. A peer whose header or library is missing, that fails its known answers
+# on this architecture (the table's "fails"), or that is named in HASHBENCH_LEAVE_OUT (e.g.
 # -DHASHBENCH_LEAVE_OUT=farmhash;xxhash) is left out of the suite and of the tests, and the
 # configure step says so. For each peer found: the target peer_NAME (its header and library), the
-# header benchmarks/peers/NAME.h (its rows and their known answers) and tests/peers/NAME_test.cpp.
-#
-# NAME|HEADER|LIBRARY. ISA-L is found by the program itself. Their Debian packages are listed
-# in the Makefile, whose targets install them.
-set(HASHBENCH_PEER_LIBRARIES
-  "isal|isa-l/crc.h|isal"
-  "xxhash|xxhash.h|xxhash"
-  "farmhash|farmhash.h|farmhash"
-  "murmurhash|murmurhash.h|murmurhash"
-  "metrohash|metrohash/metrohash64.h|metrohash"
-  "highwayhash|highwayhash/c_bindings.h|highwayhash")
+# header suite/peers/NAME.h (its rows and their known answers) and tests/peers/NAME_test.cpp.
 set(HASHBENCH_LEAVE_OUT "" CACHE STRING "Peers to leave out of the suite and the tests, e.g. farmhash;xxhash")
+set(peer_table ${PROJECT_SOURCE_DIR}/suite/peers/peers.tsv)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${peer_table})
+file(STRINGS ${peer_table} peer_lines REGEX "^[a-z]")
+
+# The table names architectures as Debian does.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+  set(debian_arch arm64)
+elseif(HASHBENCH_X86_64)
+  set(debian_arch amd64)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86|i[3-6]86)$")
+  set(debian_arch i386)
+else()
+  set(debian_arch ${CMAKE_SYSTEM_PROCESSOR})
+endif()
 
 set(HASHBENCH_PEERS "")
 set(left_out "")
-foreach(entry IN LISTS HASHBENCH_PEER_LIBRARIES)
-  string(REPLACE "|" ";" entry "${entry}")
-  list(GET entry 0 name)
-  list(GET entry 1 header)
-  list(GET entry 2 library)
+set(includes "")
+set(peer_rows "")
+set(peer_libraries "")
+foreach(line IN LISTS peer_lines)
+  string(REGEX REPLACE "[ \t]+" ";" fields "${line}")
+  list(GET fields 0 name)
+  list(GET fields 1 header)
+  list(GET fields 2 library)
+  list(GET fields 3 packages)
+  list(GET fields 5 fails)
+  string(REPLACE "," ";" fails "${fails}")
   string(TOUPPER "${name}" upper)
   if(name IN_LIST HASHBENCH_LEAVE_OUT)
     list(APPEND left_out "${name} (HASHBENCH_LEAVE_OUT)")
+    continue()
+  endif()
+  if(debian_arch IN_LIST fails)
+    list(APPEND left_out "${name} (wrong on ${debian_arch})")
     continue()
   endif()
   find_path(HASHBENCH_${upper}_INCLUDE_DIR ${header})
@@ -38,14 +53,21 @@ foreach(entry IN LISTS HASHBENCH_PEER_LIBRARIES)
   target_include_directories(peer_${name} INTERFACE ${HASHBENCH_${upper}_INCLUDE_DIR})
   target_link_libraries(peer_${name} INTERFACE ${HASHBENCH_${upper}_LIBRARY})
   list(APPEND HASHBENCH_PEERS ${name})
+  string(APPEND includes "#include \"suite/peers/${name}.h\"\n")
+  string(APPEND peer_rows " X(${name})")
+  # A peer without packages of its own is the program's library, whose version the record names
+  # already.
+  if(NOT packages STREQUAL "-")
+    string(APPEND peer_libraries " X(${name})")
+  endif()
 endforeach()
 
 # xxHash's own run-time choice of XXH3's code (scalar, SSE2, AVX2, AVX-512) exists on x86 only.
 if(TARGET peer_xxhash)
   if(HASHBENCH_X86_64)
-    target_include_directories(peer_xxhash INTERFACE ${PROJECT_SOURCE_DIR}/benchmarks/peers/x86_64)
+    target_include_directories(peer_xxhash INTERFACE ${PROJECT_SOURCE_DIR}/suite/peers/x86_64)
   else()
-    target_include_directories(peer_xxhash INTERFACE ${PROJECT_SOURCE_DIR}/benchmarks/peers/other)
+    target_include_directories(peer_xxhash INTERFACE ${PROJECT_SOURCE_DIR}/suite/peers/other)
   endif()
 endif()
 
@@ -56,39 +78,16 @@ else()
   set(HASHBENCH_PEERS_LEFT_OUT "none")
 endif()
 
-# The suite's and the tests' view of the peers found: every peer's rows in one table, and the
-# libraries whose versions the record names.
-set(includes "")
-set(tables "")
-set(libraries "")
-foreach(name IN LISTS HASHBENCH_PEERS)
-  string(APPEND includes "#include \"benchmarks/peers/${name}.h\"\n")
-  string(APPEND tables ", peers::${name}::Rows")
-  # ISA-L is the program's own library, whose version the record names already.
-  if(NOT name STREQUAL "isal")
-    string(APPEND libraries "    peers::${name}::Library,\n")
-  endif()
-endforeach()
-file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/generated/benchmarks/peers/found.h CONTENT
-"// Made by cmake/peers.cmake: the peers found when this build was configured.
+# The peers found, for suite/peers/peers.h: their headers, and each name in an X-macro list.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/generated/suite/peers/found.h CONTENT
+"// Made by cmake/peers.cmake from suite/peers/peers.tsv: the peers found when this build was
+// configured, for suite/peers/peers.h.
 #pragma once
 
-#include <tuple>
-
-#include \"benchmarks/peers/abseil.h\"
-#include \"benchmarks/peers/known_answers.h\"
 ${includes}
-namespace peers {
-
-inline constexpr auto Rows = std::tuple_cat(abseil::Rows${tables});
-
-inline constexpr Library Libraries[] = {
-    abseil::Library,
-${libraries}};
-
-inline constexpr const char* LeftOut = \"${HASHBENCH_PEERS_LEFT_OUT}\";
-
-}  // namespace peers
+#define HASHBENCH_PEERS_FOUND(X)${peer_rows}
+#define HASHBENCH_PEER_LIBRARIES_FOUND(X)${peer_libraries}
+#define HASHBENCH_PEERS_LEFT_OUT \"${HASHBENCH_PEERS_LEFT_OUT}\"
 ")
 add_library(hb_peers INTERFACE)
 target_include_directories(hb_peers INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)

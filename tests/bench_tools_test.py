@@ -21,12 +21,12 @@ import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "benchmarks"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "suite", "scripts"))
 import chart  # noqa: E402
 import suite_results  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-BENCHMARKS = os.path.join(HERE, "..", "benchmarks")
+BENCHMARKS = os.path.join(HERE, "..", "suite", "scripts")
 SUITE = None  # the executable, from the command line
 FILTER = "^BM_pascal/(1|64)$"
 REPETITIONS = 5  # the fewest with which the U test can reach p < 0.05
@@ -144,13 +144,13 @@ class Records(WithFiles):
         self.assertIn("Part of the suite only", output)
 
     def test_comparison_judges_against_chance_and_drift(self):
-        # Two routines from one real record: pascal and a copy of it named CRC32Calc.
+        # Two routines from one real record: pascal and a copy of it with a long name.
         path, record = next(iter(self.records.values()))
         base = copy.deepcopy(record)
         for b in record["benchmarks"]:
             b = copy.deepcopy(b)
             for key in ("name", "run_name"):
-                b[key] = b[key].replace("BM_pascal", "BM_CRC32Calc")
+                b[key] = b[key].replace("BM_pascal", "BM_pascal_under_a_name_of_32_chars")
             base["benchmarks"].append(b)
 
         def slower(factor, routines):
@@ -168,7 +168,7 @@ class Records(WithFiles):
                  "Verdict: no routine differs beyond the machine's drift"),
                 ("one routine slowed", slower(3, {"BM_pascal"}), "2 of 4 benchmarks differ",
                  "Verdict: pascal (+200.0%, drift +0.0%) differs beyond the machine's drift."),
-                ("every routine slowed alike", slower(3, {"BM_pascal", "BM_CRC32Calc"}),
+                ("every routine slowed alike", slower(3, {"BM_pascal", "BM_pascal_under_a_name_of_32_chars"}),
                  "4 of 4 benchmarks differ", "Verdict: no routine differs beyond the machine's drift")):
             with self.subTest(what):
                 code, output = script("compare_runs.py", a, self.write("b.json", other), table)
@@ -176,9 +176,18 @@ class Records(WithFiles):
                 self.assertIn(counted, output)
                 self.assertIn("chance alone gives about 0", output)
                 self.assertIn("The records' contexts agree", output)
+                self.assertEqual([line for line in output.splitlines() if len(line) > 120], [], output)
                 self.assertEqual(output.strip().splitlines()[-1][:len(verdict)], verdict, output)
                 with open(table) as f:
                     self.assertIn("BM_pascal/64", f.read())
+                # The routines' table stays aligned for a long name, and says its order.
+                self.assertIn("Routines in order\nof how far their change lies from their drift", output)
+                lines = output.splitlines()
+                header = next(line for line in lines if line.startswith("  routine "))
+                rows = [line for line in lines if re.match(r"  pascal", line)]
+                self.assertEqual(len(rows), 2, output)
+                for line in rows:
+                    self.assertEqual(re.search(r"\d+ of \d+", line).end(), header.index("significant") + 11, output)
 
     def test_comparison_names_what_differs_in_the_contexts(self):
         path, record = next(iter(self.records.values()))
@@ -253,7 +262,7 @@ def made_record(families=FAMILIES, sizes=SIZES, counters=True, named_families=Tr
     if not named_families:
         for r in rows:
             del r["family"]
-    context = {"cpu_model": "Test processor", "hashbench_sizes": ",".join(map(str, sizes)),
+    context = {"cpu_model": "Test processor", "vector_width": "AVX2, 256-bit", "hashbench_sizes": ",".join(map(str, sizes)),
                "hashbench_rows": json.dumps(rows)}
     if counters:
         context.update(core_clock_ghz=f"{GHZ}", core_clock="a chain of dependent adds")
@@ -281,13 +290,14 @@ def made_record(families=FAMILIES, sizes=SIZES, counters=True, named_families=Tr
 
 
 def verdicts(output):
-    """The verdict lines of a summary, after their heading."""
-    heading = "Fastest by family and sizes, of the calls above (each routine's median over the range's " \
-              "sizes; \"=\" where the middle halves of the repetitions overlap; figures of the first; our " \
+    """The verdict lines of a summary, after their heading, each on one line."""
+    heading = "Fastest by family and sizes, of the calls above (each routine's median over the range's sizes; " \
+              "\"=\" where the middle\n  halves of the repetitions overlap; figures of the first; our " \
               "yardsticks left out):\n"
     if heading not in output:
         return None
-    return output.split(heading)[1].rstrip("\n").split("\n\n")[0] + "\n"
+    # A verdict too long for the console goes on under its routines' column: one line here.
+    return re.sub(r"\n {32}", " ", output.split(heading)[1].rstrip("\n").split("\n\n")[0]) + "\n"
 
 
 class Families(WithFiles):
@@ -308,6 +318,8 @@ class Families(WithFiles):
         self.assertEqual(code, 0, output)
         self.assertEqual(verdicts(output), VERDICTS, output)
         self.assertIn("Core clock 3.00 GHz at the start, a chain of dependent adds", output)
+        self.assertIn("\nTest processor (AVX2, 256-bit), not pinned;", output)
+        self.assertEqual([line for line in output.splitlines() if len(line) > 120], [])
         # The tables: by family, cycles per byte beside GB/s, ISA-L and libdeflate tied at 51,200 B.
         for heading in ("CRC-32", "CRC-32C", "64-bit hashes", "read limit, the ceiling of every family"):
             self.assertIn(f"\n  {heading}, ranked at 51,200 B", output)

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "checksums/crc32c_instruction.h"
-#include "checksums/read_limit.h"
+#include "suite/yardsticks/crc32c_instruction.h"
+#include "suite/yardsticks/read_limit.h"
 #include "timing/CoreClock.h"
 
 namespace {

@@ -13,7 +13,7 @@ import textwrap
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-CHECK = os.path.join(HERE, "..", "benchmarks", "report_check.py")
+CHECK = os.path.join(HERE, "..", "suite", "scripts", "report_check.py")
 
 # The stand-in suite's routines, nanoseconds per byte roughly this machine's, and its rows (the
 # check takes the rows from the suite it is given, so these need not be the real table).
@@ -101,6 +101,12 @@ class ReportCheck(unittest.TestCase):
             run = subprocess.run([sys.executable, CHECK, suite, program, "--passes", "3", "--runs", "2"],
                                  capture_output=True, text=True)
             return run.returncode, run.stdout + run.stderr
+
+    def test_many_passes_stay_within_the_console_width(self):
+        code, output = self.check(sizes=tuple(range(16400, 51200, 1200)))
+        self.assertEqual(code, 0, output)
+        self.assertIn("58 passes of 16,400 to 50,000 bytes in 2 runs", output)
+        self.assertEqual([line for line in output.splitlines() if len(line) > 120], [], output)
 
     def test_cases(self):
         cases = [

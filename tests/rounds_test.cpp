@@ -1,6 +1,6 @@
 // The side-by-side timing's arithmetic and its order of batches, with batches that only pretend to
 // take time: the figures are worked out by hand, never timed.
-#include "benchmarks/rounds.h"
+#include "suite/rounds.h"
 
 #include <gtest/gtest.h>
 

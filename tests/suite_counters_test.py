@@ -49,6 +49,13 @@ class Counters(unittest.TestCase):
             row = rows["ref_crc32c_instruction"]
             self.assertEqual((row["family"], row["kind"], row["bits"]), ("CRC-32C", "reference", 32))
 
+    def test_context_names_the_vector_width_that_cpuinfo_gives(self):
+        flags = cpu_flags()
+        want = ("AVX-512, 512-bit" if "avx512f" in flags else "AVX2, 256-bit" if "avx2" in flags
+                else "SSE2, 128-bit")
+        self.assertEqual(self.record["context"]["vector_width"], want)
+        self.assertIn(f"vector_width: {want}", self.console)
+
     def test_context_names_the_clock_and_how_it_was_measured(self):
         context = self.record["context"]
         self.assertGreater(float(context["core_clock_ghz"]), 0.3)

@@ -44,6 +44,7 @@ override() {
   status=0
   wineserver -p60 </dev/null >/dev/null 2>&1 9>&- || status=$?
   if [ "$status" = 0 ] || [ ! -f "$prefix/.booted" ]; then
+    [ -f "$prefix/.booted" ] || echo "Making the Wine prefix $prefix (once, 10 to 20 s)..." >&2
     # Makes the prefix when there is none. Without the menu builder, nothing is written
     # outside the prefix.
     WINEDLLOVERRIDES="winemenubuilder.exe=d" wineboot -i </dev/null >/dev/null 2>&1 9>&- &&

@@ -13,8 +13,8 @@
 
 #include "bench/References.h"
 #include "checksums/BitwiseCRC.h"
-#include "checksums/crc32c_instruction.h"
-#include "checksums/read_limit.h"
+#include "suite/yardsticks/crc32c_instruction.h"
+#include "suite/yardsticks/read_limit.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "benchmarks/peers/farmhash.h"
+#include "suite/peers/farmhash.h"
 
 #include "peer_test.h"
 

@@ -1,4 +1,4 @@
-#include "benchmarks/peers/highwayhash.h"
+#include "suite/peers/highwayhash.h"
 
 #include "peer_test.h"
 

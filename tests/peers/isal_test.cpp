@@ -1,4 +1,4 @@
-#include "benchmarks/peers/isal.h"
+#include "suite/peers/isal.h"
 
 #include <random>
 

@@ -1,4 +1,4 @@
-#include "benchmarks/peers/metrohash.h"
+#include "suite/peers/metrohash.h"
 
 #include "peer_test.h"
 

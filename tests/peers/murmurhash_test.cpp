@@ -1,4 +1,4 @@
-#include "benchmarks/peers/murmurhash.h"
+#include "suite/peers/murmurhash.h"
 
 #include "peer_test.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/Rows.h"
-#include "benchmarks/peers/known_answers.h"
+#include "suite/peers/known_answers.h"
 
 template <class Routine>
 void ExpectKnownAnswers(const peers::Peer<Routine>& peer) {

@@ -7,9 +7,9 @@
 #include <map>
 #include <string>
 
-#include "benchmarks/paired.h"
-#include "benchmarks/peers/xxhash.h"
-#include "benchmarks/suite.h"
+#include "suite/paired.h"
+#include "suite/peers/xxhash.h"
+#include "suite/suite.h"
 
 namespace {
 

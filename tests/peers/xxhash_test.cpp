@@ -1,4 +1,4 @@
-#include "benchmarks/peers/xxhash.h"
+#include "suite/peers/xxhash.h"
 
 #include "peer_test.h"
 

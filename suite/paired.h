@@ -1,0 +1,42 @@
+// The suite's side-by-side mode: --paired=ROUTINE,ROUTINE[,...] times the named routines in one
+// process over the same bytes, in interleaved rounds (suite/rounds.h), and prints each one's
+// time over the first's, size by size, instead of running Google Benchmark's suite.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/Rows.h"
+#include "suite/rounds.h"
+
+namespace suite {
+
+// A routine that the mode can time: its one call, for the check of its result, and its batch.
+struct Entrant {
+  std::string routine;
+  rows::Reference reference;
+  std::function<uint64_t(const uint8_t*, uint32_t)> once;
+  rounds::Batch batch;
+  std::function<std::string()> precheck;  // empty when there is none; else "" when it passed
+};
+void Enter(Entrant entrant);
+// Every routine entered, in the suite's order, and the one of a name (nullptr when none).
+const std::vector<Entrant>& Entrants();
+const Entrant* FindEntrant(const std::string& routine);
+
+template <class Compute>
+void EnterPaired(const std::string& routine, rows::Reference reference, Compute compute,
+                 std::function<std::string()> precheck = {}) {
+  Enter({routine, reference,
+         [compute](const uint8_t* Data, uint32_t Len) { return static_cast<uint64_t>(compute(Data, Len)); },
+         rounds::BatchOf(compute), std::move(precheck)});
+}
+
+// Whether the command line asks for the mode.
+bool PairedRequested(int argc, char** argv);
+// Runs it: 0 when it measured, 1 on a bad option or a routine that gave a wrong result.
+int RunPaired(int argc, char** argv);
+
+}  // namespace suite

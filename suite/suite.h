@@ -1,0 +1,131 @@
+// The benchmark suite: every routine of the report, and abseil's CityHash as the peer of ours,
+// over a range of sizes, contents, start offsets and two modes of calling.
+//
+// Names are BM_<routine>[_latency][/random][/off3]/<size>: no suffix means what the report
+// does (independent calls over zero bytes at an aligned start), so BM_crc32cfast/51200 is the
+// suite's figure for the "crc32cfast" row at 51,200 bytes.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bench/Rows.h"
+#include "suite/cycles.h"
+#include "suite/progress.h"
+#include "timing/Measure.h"
+
+namespace suite {
+
+// Throughput: independent calls over the same bytes, as the report times them; the processor
+// may overlap one call with the next. Latency: each call's start address depends on the
+// previous result, so calls run strictly one after another.
+enum class Mode { Throughput, Latency };
+
+enum class Content { Zeros, Random };
+
+struct Case {
+  Mode mode;
+  Content content;
+  uint32_t offset;  // from a 64-byte aligned address
+  uint32_t size;
+};
+
+// 1, 4, 16, ... 65536, and 51200 (the largest buffer of the report), in ascending order.
+std::vector<uint32_t> Sizes();
+
+// Every combination of mode, content, offset and size.
+std::vector<Case> Cases();
+
+// The name of a benchmark as described above, without the size (Google Benchmark adds it).
+std::string Name(const std::string& routine, const Case& c);
+
+// The bytes of a case, built once and shared by every routine: Size bytes at Offset from a
+// 64-byte boundary. Random content is the same on every run.
+const uint8_t* Bytes(const Case& c);
+
+// The row's reference value for the bytes of a case, computed once.
+uint64_t Expected(rows::Reference reference, const Case& c);
+
+// How many benchmarks found their routine wrong; the executable fails when this is not 0.
+int Failures();
+
+// Every routine of the suite with its row's facts, as a JSON array in the suite's order: for
+// --list-rows and the record's context, so that scripts never keep their own list.
+std::string RowsJson();
+// The peers that the build left out, and why ("none" when it has them all).
+const char* PeersLeftOut();
+void CountFailure(const std::string& benchmark);
+
+template <class Compute>
+void Run(benchmark::State& state, const std::string& name, const Case& c, rows::Reference reference,
+         Compute compute) {
+  const uint8_t* const bytes = Bytes(c);
+  const uint32_t len = c.size;
+
+  // A wrong routine is an error, not a figure.
+  const uint64_t got = compute(bytes, len);
+  const uint64_t want = rows::HasReference(reference) ? Expected(reference, c) : got;
+  if (got != want) {
+    CountFailure(name + "/" + std::to_string(len));
+    const std::string message = "wrong result " + std::to_string(got) + ", expected " + std::to_string(want);
+    state.SkipWithError(message.c_str());
+    return;
+  }
+
+  if (c.mode == Mode::Throughput) {
+    // The turn of the report's own timed loop.
+    for (auto _ : state) TimedCall(compute, bytes, len);
+  } else {
+    // The next start is bytes + (result & zero): the processor cannot form the address before
+    // the previous call has finished, and the compiler cannot know that zero is 0.
+    uint64_t zero = 0;
+    HideValue(zero);
+    uint64_t previous = 0;
+    for (auto _ : state) {
+      const uint8_t* data = bytes + (previous & zero);
+      previous = compute(data, len);
+    }
+    UseValue(previous);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * len);
+}
+
+// A routine's check before any of its benchmarks: empty when it passed, else what was wrong.
+using Precheck = std::function<std::string()>;
+
+// Registers Routine's benchmark for every case. Precheck, when there is one, runs once, at the
+// first of them; when it fails, each of them is an error instead of a figure.
+template <class Compute>
+void Register(const std::string& routine, rows::Reference reference, Compute compute, Precheck precheck = {}) {
+  const auto verdict = std::make_shared<std::optional<std::string>>();
+  for (const Case& c : Cases()) {
+    const std::string name = Name(routine, c);
+    Listed(name + "/" + std::to_string(c.size));
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [name, c, reference, compute, precheck, verdict](benchmark::State& state) {
+                                   if (precheck) {
+                                     if (!*verdict) *verdict = precheck();
+                                     if (!(*verdict)->empty()) {
+                                       CountFailure(name + "/" + std::to_string(c.size));
+                                       state.SkipWithError((*verdict)->c_str());
+                                       return;
+                                     }
+                                   }
+                                   // Around Run, which is compiled as it is without them.
+                                   ClockBeforeRun();
+                                   Run(state, name, c, reference, compute);
+                                   if (!state.error_occurred()) CountCycles(state, c.size);
+                                 })
+        ->Arg(c.size)
+        ->Setup(BeforeCall);
+  }
+}
+
+}  // namespace suite
