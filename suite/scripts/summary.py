@@ -32,7 +32,8 @@ def describe(context):
     """One line of what the record was measured on, from its context."""
     pinned = context.get("pinned_cpu", "none")
     width = f" ({context['vector_width']})" if "vector_width" in context else ""
-    return (f"{context.get('cpu_model', 'unknown processor')}{width}, "
+    platform = context.get("platform")
+    return (f"{platform + ', ' if platform else ''}{context.get('cpu_model', 'unknown processor')}{width}, "
             f"{'pinned to processor ' + pinned if pinned != 'none' else 'not pinned'}; "
             f"{context.get('compiler', 'unknown compiler')} {context.get('build_flags', '')}; "
             f"hashbench {context.get('hashbench_version', '?')}, {context.get('date', '')[:16]}")
