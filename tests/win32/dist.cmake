@@ -1,6 +1,6 @@
-# Fails unless ZIP holds exactly the folder NAME with the program, the DLLs of LIBRARIES and a
 cmake_policy(VERSION 3.18)
-# README.txt in CR LF whose title gives VERSION.
+# Fails unless ZIP holds exactly the folder NAME with the program, the suite where SUITE is true,
+# the DLLs of LIBRARIES and a README.txt in CR LF whose title gives VERSION.
 include(${LIBRARIES})
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${ZIP} OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
 if(failed)
@@ -11,6 +11,9 @@ list(REMOVE_ITEM entries "")
 list(SORT entries)
 hashbench_dll_files(expected)
 list(APPEND expected hashbench.exe README.txt)
+if(SUITE)
+  list(APPEND expected hashbench_benchmarks.exe)
+endif()
 list(TRANSFORM expected PREPEND ${NAME}/)
 list(APPEND expected ${NAME}/)
 list(SORT expected)
