@@ -19,6 +19,8 @@ endif()
 set(HASHBENCH_DIST ${CMAKE_BINARY_DIR}/dist)
 set(zip ${CMAKE_BINARY_DIR}/${HASHBENCH_DIST_NAME}.zip)
 set(readme ${CMAKE_BINARY_DIR}/README-win32.txt)
+# The suite's settings for the README's lines, make bench's (the Makefile passes its BENCH_ARGS).
+set(HASHBENCH_SUITE_ARGS "" CACHE STRING "The arguments the README gives the suite")
 configure_file(${PROJECT_SOURCE_DIR}/docs/README-win32.txt ${readme} @ONLY NEWLINE_STYLE CRLF)
 add_custom_target(dist
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${HASHBENCH_DIST}

@@ -201,6 +201,12 @@ def main():
             print(textwrap.fill(line, WIDTH, subsequent_indent=" " * 32, break_on_hyphens=False,
                                 break_long_words=False))
 
+    # The peers this build has not, and why: on another platform the verdicts may name them.
+    left_out = results.context.get("peers_left_out", "none")
+    if left_out != "none":
+        print()
+        say(f"Peers left out of this build: {left_out}.")
+
     missing = results.missing()
     if missing:
         print(f"\nPart of the suite only: {len(missing)} of the benchmarks above are missing, "
