@@ -20,8 +20,11 @@ if(NOT status EQUAL 0 OR NOT EXISTS ${OUT})
   message(FATAL_ERROR "the suite exited with ${status}: ${errors}")
 endif()
 file(READ ${OUT} record)
-
-string(JSON context GET "${record}" context)
+string(JSON context ERROR_VARIABLE unreadable GET "${record}" context)
+if(unreadable)
+  # No benchmark matched the filter: not timed by the real time (no /real_time), or renamed.
+  message(FATAL_ERROR "the suite wrote no record of the filter's benchmarks: ${errors}")
+endif()
 foreach(key platform compiler timed_by zlib_version libdeflate_version isal_version benchmark_version
             xxhash_version farmhash_version metrohash_version abseil_version)
   string(JSON value ERROR_VARIABLE missing GET "${context}" ${key})
