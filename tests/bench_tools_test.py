@@ -438,12 +438,13 @@ class Families(WithFiles):
             "Peers left out of this build: murmurhash (not built for 32-bit Windows: its tarballs are missing)."), output)
         code, output = script("compare_runs.py", a, b, os.path.join(self.directory.name, "compare.txt"))
         self.assertEqual(code, 0, output)
+        output = " ".join(output.split())  # its prose is wrapped to the console's width
         self.assertTrue(output.startswith("The platforms differ: Linux x86_64 -> Windows 6.1 build 7601, 32-bit x86 "
                                           "(under Wine 8.0);"), output)
         # The same names and the same real times: nothing differs, and nothing is in one record only.
         self.assertNotIn("Only in", output)
         self.assertIn("0 of 100 benchmarks differ significantly (two-sided Mann-Whitney U test on the real time", output)
-        self.assertIn("\nVerdict: no routine differs beyond the machine's drift", output)
+        self.assertIn(" Verdict: no routine differs beyond the machine's drift", output)
 
     def test_comparison_compares_what_both_have_and_names_what_one_has(self):
         old = [entry for entry in FAMILIES if entry[0]["kind"] in ("ours", "library")]
