@@ -25,6 +25,12 @@ void SetRunningRow(const char* Label) noexcept { runningRow.store(Label, std::me
 
 void SaveOutput() noexcept { Output.SaveLines(); }
 
+void SaveAtExitInARow() noexcept {
+  if (runningRow.load(std::memory_order_relaxed) == nullptr) return;
+  ReportFault("exit called");
+  SaveOutput();
+}
+
 void ReportFault(const char* Fault) noexcept {
   char line[160];
   std::size_t used = 0;
