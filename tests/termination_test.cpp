@@ -102,6 +102,11 @@ TEST(Crash, WhileTheOutputTakesNothingIsReportedFirstAndEndsTheRun) {
                                 full.write, errFd);
   close(full.write);
   close(errFd);
+  // The line is there while the program still waits for its output.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (err.Read().empty() && kill(pid, 0) == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(kept::WaitsIn(pid, "poll")) << "the line came only after the save";
   const process::Result r = process::Decode(process::WaitOrKill(pid, std::chrono::seconds(30)), {});
   close(full.read);
   EXPECT_FALSE(r.exited) << "exit code " << r.exitCode;
@@ -115,6 +120,8 @@ struct EndingSignal {
   const char* name;
   int signal;
 };
+
+void PrintTo(const EndingSignal& s, std::ostream* os) { *os << "SIG" << s.name; }
 
 class Ending : public ::testing::TestWithParam<EndingSignal> {};
 
@@ -239,7 +246,10 @@ TEST(Prompt, OnANonBlockingInputWaitsForTheLine) {
          waitpid(pid, nullptr, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  ASSERT_EQ(write(in[1], "\n", 1), 1);
+  // A program that has already ended must fail the test, not kill it.
+  const auto oldPipe = signal(SIGPIPE, SIG_IGN);
+  EXPECT_EQ(write(in[1], "\n", 1), 1);
+  signal(SIGPIPE, oldPipe);
   close(in[1]);
   const process::Result r = process::Decode(process::WaitOrKill(pid), {});
   EXPECT_TRUE(r.exited);
@@ -259,6 +269,8 @@ TEST(Timer, AFailingClockIsTheTimersError) {
                                           "CLOCK_GETTIME_FAIL=1"});
   EXPECT_TRUE(r.exited);
   EXPECT_EQ(r.exitCode, 0);
+  // The error left the row: the end of the run is not an exit in it.
+  EXPECT_EQ(r.err, "");
   report::Report rep;
   ASSERT_TRUE(report::Parse(r.out, &rep)) << r.out;
   EXPECT_TRUE(rep.passes.empty()) << r.out;
