@@ -26,7 +26,9 @@ void SetRunningRow(const char* Label) noexcept { runningRow.store(Label, std::me
 void SaveOutput() noexcept { Output.SaveLines(); }
 
 void SaveAtExitInARow() noexcept {
-  if (runningRow.load(std::memory_order_relaxed) == nullptr) return;
+  // Once: an exit passes through here and then, on Windows, through the end of the process too.
+  static std::atomic<bool> done{false};
+  if (runningRow.load(std::memory_order_relaxed) == nullptr || done.exchange(true)) return;
   ReportFault("exit called");
   SaveOutput();
 }
