@@ -66,10 +66,16 @@ export WINEDLLOVERRIDES="winedbg.exe=d"
 # would end Wine's process with nothing written, and SIGXFSZ (ulimit -f) would kill it in the
 # middle of a write. So Wine runs with SIGXFSZ ignored (a write past the limit is then an error the
 # program reports), those signals reach the program as Ctrl+C, and this script then ends by the
-# signal it got, so that its caller sees what happened. The program's input is this script's own:
-# an asynchronous command would get /dev/null.
+# signal it got, so that its caller sees what happened. The program's input is this script's own
+# (an asynchronous command gets /dev/null in its place, so it goes through descriptor 3), or
+# closed when this script's is.
 trap '' XFSZ
-wine "$@" <&0 &
+if [ -e /proc/self/fd/0 ]; then
+  exec 3<&0
+  wine "$@" <&3 3<&- &
+else
+  wine "$@" <&- &
+fi
 program=$!
 got=
 for signal in INT TERM HUP QUIT ALRM; do
