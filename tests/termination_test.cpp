@@ -127,6 +127,8 @@ class Ending : public ::testing::TestWithParam<EndingSignal> {};
 
 TEST_P(Ending, KeepsTheMeasuredLinesAndEndsByTheSameSignal) {
   const int sig = GetParam().signal;
+  if (process::UnderEmulation() && sig == SIGRTMAX)
+    GTEST_SKIP() << "qemu-user keeps the host's highest real-time signals for itself: the target's never arrives";
   for (const bool toFile : {true, false}) {
     SCOPED_TRACE(toFile ? "to a file" : "to a pipe");
     const kept::TempFile marker(/*create=*/false), out, err;
