@@ -7,5 +7,5 @@ uint64_t read_limit_loop(const void* Data, uint32_t Len) {
   return read_limit_fold::Fold<16>(static_cast<const uint8_t*>(Data), Len);
 }
 
-const char* ReadLimitForm() { return "16-byte vectors from 65 bytes, in place with 8-byte and smaller loads up to 64"; }
+const char* ReadLimitForm() { return "16-byte vectors from 65 bytes, aligned after one masked load; in place with 8-byte and smaller loads up to 64"; }
 const char* VectorWidth() { return "16-byte vectors, 128-bit"; }

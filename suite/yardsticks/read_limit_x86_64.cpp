@@ -6,33 +6,37 @@
 // The build itself stays generic.
 #include "suite/yardsticks/read_limit.h"
 #include "suite/yardsticks/read_limit_fold.h"
-
-namespace {
-
-using Fold = uint64_t(const void*, uint32_t);
-
-__attribute__((target("avx512f"))) uint64_t Fold512(const void* Data, uint32_t Len) {
-  return read_limit_fold::Fold<64>(static_cast<const uint8_t*>(Data), Len);
-}
-__attribute__((target("avx2"))) uint64_t Fold256(const void* Data, uint32_t Len) {
-  return read_limit_fold::Fold<32>(static_cast<const uint8_t*>(Data), Len);
-}
-uint64_t Fold128(const void* Data, uint32_t Len) {
-  return read_limit_fold::Fold<16>(static_cast<const uint8_t*>(Data), Len);
-}
+#include "suite/yardsticks/read_limit_x86_64.h"
 
 // The wide forms' set-up and vzeroupper cost about a nanosecond a call, which below 256 bytes
 // is more than their wider loads save (measured on an AMD EPYC with AVX2: 1 to 64 bytes 0.5 to
 // 1.5 ns slower than the 16-byte form, 256 bytes and up faster). A ceiling is the faster of the
-// two at every size.
+// two at every size. Each form is one function with both inlined, so that a call costs one
+// indirect jump and no second call.
 constexpr uint32_t WideFrom = 256;
-template <Fold* Wide>
-uint64_t NarrowThenWide(const void* Data, uint32_t Len) {
-  return Len < WideFrom ? Fold128(Data, Len) : Wide(Data, Len);
+
+namespace read_limit_x86_64 {
+
+__attribute__((target("avx512f"))) uint64_t Avx512(const void* Data, uint32_t Len) {
+  const auto* p = static_cast<const uint8_t*>(Data);
+  return Len < WideFrom ? read_limit_fold::Fold<16>(p, Len) : read_limit_fold::Fold<64>(p, Len);
+}
+__attribute__((target("avx2"))) uint64_t Avx2(const void* Data, uint32_t Len) {
+  const auto* p = static_cast<const uint8_t*>(Data);
+  return Len < WideFrom ? read_limit_fold::Fold<16>(p, Len) : read_limit_fold::Fold<32>(p, Len);
+}
+uint64_t Sse2(const void* Data, uint32_t Len) {
+  return read_limit_fold::Fold<16>(static_cast<const uint8_t*>(Data), Len);
 }
 
+}  // namespace read_limit_x86_64
+
+namespace {
+
+using read_limit_x86_64::Loop;
+
 struct Form {
-  Fold* fold;
+  Loop* loop;
   const char* name;
   const char* width;
 };
@@ -41,16 +45,18 @@ struct Form {
 // is ready: uninstrumented, and it asks the processor itself.
 __attribute__((no_sanitize("address", "undefined"))) Form Choose() {
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f")) return {NarrowThenWide<Fold512>, "AVX-512 (64-byte loads) from 256 bytes, SSE2 (16-byte loads) from 65, in place with 8-byte and smaller loads up to 64", "AVX-512, 512-bit"};
-  if (__builtin_cpu_supports("avx2")) return {NarrowThenWide<Fold256>, "AVX2 (32-byte loads) from 256 bytes, SSE2 (16-byte loads) from 65, in place with 8-byte and smaller loads up to 64", "AVX2, 256-bit"};
-  return {Fold128, "SSE2 (16-byte loads) from 65 bytes, in place with 8-byte and smaller loads up to 64", "SSE2, 128-bit"};
+  if (__builtin_cpu_supports("avx512f")) return {read_limit_x86_64::Avx512, "AVX-512 (64-byte loads) from 256 bytes, 16-byte loads from 65, both aligned after one masked load; in place with 8-byte and smaller loads up to 64", "AVX-512, 512-bit"};
+  if (__builtin_cpu_supports("avx2")) return {read_limit_x86_64::Avx2, "AVX2 (32-byte loads) from 256 bytes, 16-byte loads from 65, both aligned after one masked load; in place with 8-byte and smaller loads up to 64", "AVX2, 256-bit"};
+  return {read_limit_x86_64::Sse2, "SSE2 (16-byte loads) from 65 bytes, aligned after one masked load; in place with 8-byte and smaller loads up to 64", "SSE2, 128-bit"};
 }
 
 }  // namespace
 
-extern "C" __attribute__((no_sanitize("address", "undefined"))) Fold* hashbench_resolve_read_limit() { return Choose().fold; }
+extern "C" __attribute__((no_sanitize("address", "undefined"))) Loop* hashbench_resolve_read_limit() { return Choose().loop; }
 
 uint64_t read_limit_loop(const void* Data, uint32_t Len) __attribute__((ifunc("hashbench_resolve_read_limit")));
 
 const char* ReadLimitForm() { return Choose().name; }
 const char* VectorWidth() { return Choose().width; }
+
+read_limit_x86_64::Loop* read_limit_x86_64::Chosen() { return hashbench_resolve_read_limit(); }
