@@ -7,6 +7,7 @@
 
 #include "bench/Rows.h"
 #include "suite/peers/known_answers.h"
+#include "upper_halves.h"  // the platform's (chosen by CMake)
 
 namespace peers::isal {
 
@@ -40,7 +41,10 @@ inline constexpr std::tuple Rows{
                     "the crc32 instruction in three streams joined by PCLMULQDQ, or AVX-512 folding; arm64: its "
                     "CRC32C instructions or PMULL folding, by processor; elsewhere a table)"},
                    [](const uint8_t* Data, uint32_t Len) {
-                     return ~crc32_iscsi(const_cast<unsigned char*>(Data), static_cast<int>(Len), 0xFFFFFFFFu);
+                     // Its AVX-512 folding leaves the vector registers' upper halves in use.
+                     const uint32_t crc = ~crc32_iscsi(const_cast<unsigned char*>(Data), static_cast<int>(Len), 0xFFFFFFFFu);
+                     ClearUpperHalves();
+                     return crc;
                    }},
          &Answers},
 };

@@ -1,14 +1,43 @@
 #include "suite/peers/xxhash.h"
 
-#include "peer_test.h"
+#include <string>
+#include <vector>
 
-TEST(xxhash, KnownAnswers) { ExpectPeers(peers::xxhash::Rows, {"XXH32", "XXH64", "XXH3_64bits"}); }
+#include "peer_test.h"
+#include "xxhash_calls.h"
+
+TEST(xxhash, KnownAnswers) {
+  ExpectPeers(peers::xxhash::Rows, {"XXH32", "XXH64", "XXH3_64bits", "XXH3_64bits_inline"});
+}
 
 // A peer bound to the wrong function fails its check, which names the answer it missed.
 TEST(xxhash, WrongFunctionFailsTheCheck) {
-  const auto wrong = [](const uint8_t* Data, uint32_t Len) { return static_cast<uint64_t>(XXH3_64bits(Data, Len)); };
-  const std::string message = peers::CheckKnownAnswers(wrong, peers::xxhash::Xxh64Answers());
+  const std::string message = peers::CheckKnownAnswers(peers::xxhash::Xxh3, peers::xxhash::Xxh64Answers());
   EXPECT_EQ(message,
             "wrong known answer: 0x2d06800538d394c2, expected 0xef46db3751d8e999 for 0 bytes at 0 (xxHash's sanity "
             "check, XXH64)");
+}
+
+// The calls of a row's routine that reached the library, plain and through the dispatcher.
+struct LibraryCalls {
+  int plain = 0, dispatched = 0;
+};
+LibraryCalls CallsOf(const char* routine) {
+  const std::vector<uint8_t> bytes(100, 7);
+  const int plain = xxhash_calls::plain, dispatched = xxhash_calls::dispatched;
+  bool found = false;
+  rows::ForEachRow(peers::xxhash::Rows, [&](const auto& row) {
+    if (std::string(row.info.routine) != routine) return;
+    found = true;
+    row.compute(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  });
+  EXPECT_TRUE(found) << routine;
+  return {xxhash_calls::plain - plain, xxhash_calls::dispatched - dispatched};
+}
+
+// The form compiled in makes no call into the library, where the library's row makes one.
+TEST(xxhash, CompiledInFormCallsNoLibrary) {
+  const LibraryCalls library = CallsOf("XXH3_64bits"), inlined = CallsOf("XXH3_64bits_inline");
+  EXPECT_EQ(library.plain + library.dispatched, 1);
+  EXPECT_EQ(inlined.plain + inlined.dispatched, 0);
 }
