@@ -110,13 +110,13 @@ TEST(Yardsticks, FollowTheProcessorsFeatures) {
   ASSERT_FALSE(flags.empty()) << "no flags in /proc/cpuinfo";
   const auto has = [&](const char* flag) { return flags.find(" " + std::string(flag) + " ") != std::string::npos; };
   EXPECT_EQ(Crc32cInstructionAvailable(), has("sse4_2"));
-  // The form that the record names, and the loop that the loader chose, both the widest here.
+  // The form that the record names, and the loop that the read limit calls, both the widest here.
   const std::string form = ReadLimitForm();
   const char* expected = has("avx512f") ? "AVX-512" : has("avx2") ? "AVX2" : "SSE2";
   EXPECT_EQ(form.rfind(expected, 0), 0u) << form;
   using namespace read_limit_x86_64;
   Loop* const loop = has("avx512f") ? Avx512 : has("avx2") ? Avx2 : Sse2;
-  EXPECT_EQ(Chosen(), loop) << "the loader chose another loop than the " << expected << " one";
+  EXPECT_EQ(Chosen(), loop) << "the read limit calls another loop than the " << expected << " one";
 }
 
 }  // namespace

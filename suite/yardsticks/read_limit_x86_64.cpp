@@ -1,9 +1,10 @@
 // x86-64: the loop in three versions, for AVX-512, AVX2 and the baseline's SSE2, each over its
-// own registers' width; the widest that the processor has is chosen once, by the loader, as
-// GCC's target_clones does (an ifunc). Not target_clones itself: its versions share one body,
-// so one vector width, and GCC keeps a vector wider than the target's registers in memory.
-// Not GCC's C++ multiversioning either: calls from other files would go to the default version.
-// The build itself stays generic.
+// own registers' width; the widest that the processor has is chosen once, before main. Not
+// target_clones: its versions share one body, so one vector width, and GCC keeps a vector wider
+// than the target's registers in memory. Not GCC's C++ multiversioning either: calls from other
+// files would go to the default version. Not an ifunc: its call goes through the PLT, a call and
+// then a jump, which at a few hundred bytes costs the ceiling a few per cent. The build itself
+// stays generic.
 #include "suite/yardsticks/read_limit.h"
 #include "suite/yardsticks/read_limit_fold.h"
 #include "suite/yardsticks/read_limit_x86_64.h"
@@ -41,9 +42,7 @@ struct Form {
   const char* width;
 };
 
-// Runs in the loader's resolver too, before any constructor, so before the sanitizers' run-time
-// is ready: uninstrumented, and it asks the processor itself.
-__attribute__((no_sanitize("address", "undefined"))) Form Choose() {
+Form Choose() {
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx512f")) return {read_limit_x86_64::Avx512, "AVX-512 (64-byte loads) from 256 bytes, 16-byte loads from 65, both aligned after one masked load; in place with 8-byte and smaller loads up to 64", "AVX-512, 512-bit"};
   if (__builtin_cpu_supports("avx2")) return {read_limit_x86_64::Avx2, "AVX2 (32-byte loads) from 256 bytes, 16-byte loads from 65, both aligned after one masked load; in place with 8-byte and smaller loads up to 64", "AVX2, 256-bit"};
@@ -52,11 +51,9 @@ __attribute__((no_sanitize("address", "undefined"))) Form Choose() {
 
 }  // namespace
 
-extern "C" __attribute__((no_sanitize("address", "undefined"))) Loop* hashbench_resolve_read_limit() { return Choose().loop; }
-
-uint64_t read_limit_loop(const void* Data, uint32_t Len) __attribute__((ifunc("hashbench_resolve_read_limit")));
+uint64_t (*const read_limit_loop)(const void* Data, uint32_t Len) = Choose().loop;
 
 const char* ReadLimitForm() { return Choose().name; }
 const char* VectorWidth() { return Choose().width; }
 
-read_limit_x86_64::Loop* read_limit_x86_64::Chosen() { return hashbench_resolve_read_limit(); }
+read_limit_x86_64::Loop* read_limit_x86_64::Chosen() { return read_limit_loop; }
