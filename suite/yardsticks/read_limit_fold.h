@@ -27,7 +27,8 @@ struct Block<64> { typedef uint64_t Type __attribute__((vector_size(64))); };
 // takes three or four cycles, and each branch taken on the way costs the front end one of them.
 __attribute__((always_inline)) inline uint64_t UpTo16(const uint8_t* p, uint32_t len) {
   if (len < 4) {
-    if (len == 1) return p[0];
+    // Laid out to fall through: GCC would jump to it, the one branch taken too many at 1 byte.
+    if (__builtin_expect(len == 1, 1)) return p[0];
     if (len == 0) return 0;
     // The first, the middle and the last byte: two of them the same byte at 2.
     const uint32_t mid = len >> 1, last = len - 1;
