@@ -14,35 +14,18 @@ namespace {
 // The count in one place: each loop below repeats its instruction this many times.
 constexpr uint64_t PerTurn = 100;
 
-void Adds(uint64_t Turns) {
-  uint64_t value = 0;
-  const uint64_t step = 1;
-  asm volatile(
-      "1:\n\t"
-      ".rept %c[n]\n\t"
-      "add %[value], %[value], %[step]\n\t"
-      ".endr\n\t"
-      "subs %[turns], %[turns], #1\n\t"
-      "b.ne 1b"
-      : [value] "+r"(value), [turns] "+r"(Turns)
-      : [step] "r"(step), [n] "n"(PerTurn)
-      : "cc");
-}
-
-void Multiplies(uint64_t Turns) {
-  uint64_t value = 1;
-  const uint64_t factor = 3;
-  asm volatile(
-      "1:\n\t"
-      ".rept %c[n]\n\t"
-      "mul %[value], %[value], %[factor]\n\t"
-      ".endr\n\t"
-      "subs %[turns], %[turns], #1\n\t"
-      "b.ne 1b"
-      : [value] "+r"(value), [turns] "+r"(Turns)
-      : [factor] "r"(factor), [n] "n"(PerTurn)
-      : "cc");
-}
+// Turns turns of PerTurn of Instruction, each on the one before's result with a fixed operand;
+// the loop's count runs beside the chain.
+#define HASHBENCH_CHAIN(Instruction, Start, Operand)                                                 \
+  [](uint64_t Turns) {                                                                               \
+    uint64_t value = Start;                                                                          \
+    const uint64_t operand = Operand;                                                                \
+    asm volatile("1:\n\t.rept %c[n]\n\t" Instruction " %[value], %[value], %[operand]\n\t.endr\n\t" \
+                 "subs %[turns], %[turns], #1\n\tb.ne 1b"                                            \
+                 : [value] "+r"(value), [turns] "+r"(Turns)                                          \
+                 : [operand] "r"(operand), [n] "n"(PerTurn)                                          \
+                 : "cc");                                                                            \
+  }
 
 // An arm64 kernel names each core's implementer in /proc/cpuinfo; an emulator that runs an
 // arm64 program on another processor shows that processor's instead.
@@ -61,8 +44,8 @@ std::vector<Chain> Chains(std::string* Why) {
     *Why = "/proc/cpuinfo describes no ARM core, so this arm64 program runs under an emulator";
     return {};
   }
-  return {{"64-bit register adds (add x0, x0, x1)", PerTurn, 1, Adds},
-          {"64-bit multiplies (mul x0, x0, x1)", PerTurn, 2, Multiplies}};
+  return {{"64-bit register adds (add x0, x0, x1)", PerTurn, 1, HASHBENCH_CHAIN("add", 0, 1)},
+          {"64-bit multiplies (mul x0, x0, x1)", PerTurn, 2, HASHBENCH_CHAIN("mul", 1, 3)}};
 }
 
 }  // namespace coreclock::platform

@@ -11,60 +11,28 @@ namespace {
 // The count in one place: each loop below repeats its instruction this many times.
 constexpr uint64_t PerTurn = 100;
 
-// The loop's count runs beside the chain: only the instructions on value depend on each other.
-void Adds(uint64_t Turns) {
-  uint64_t value = 0;
-  const uint64_t step = 1;
-  asm volatile(
-      "1:\n\t"
-      ".rept %c[n]\n\t"
-      "addq %[step], %[value]\n\t"
-      ".endr\n\t"
-      "decq %[turns]\n\t"
-      "jnz 1b"
-      : [value] "+r"(value), [turns] "+r"(Turns)
-      : [step] "r"(step), [n] "n"(PerTurn)
-      : "cc");
-}
-
-void Multiplies(uint64_t Turns) {
-  uint64_t value = 1;
-  const uint64_t factor = 3;
-  asm volatile(
-      "1:\n\t"
-      ".rept %c[n]\n\t"
-      "imulq %[factor], %[value]\n\t"
-      ".endr\n\t"
-      "decq %[turns]\n\t"
-      "jnz 1b"
-      : [value] "+r"(value), [turns] "+r"(Turns)
-      : [factor] "r"(factor), [n] "n"(PerTurn)
-      : "cc");
-}
-
-// SSE4.2's crc32; only run where the processor has it.
-void Crc32cs(uint64_t Turns) {
-  uint64_t value = 0;
-  const uint64_t data = 1;
-  asm volatile(
-      "1:\n\t"
-      ".rept %c[n]\n\t"
-      "crc32q %[data], %[value]\n\t"
-      ".endr\n\t"
-      "decq %[turns]\n\t"
-      "jnz 1b"
-      : [value] "+r"(value), [turns] "+r"(Turns)
-      : [data] "r"(data), [n] "n"(PerTurn)
-      : "cc");
-}
+// Turns turns of PerTurn of Instruction, each on the one before's result with a fixed operand;
+// the loop's count runs beside the chain.
+#define HASHBENCH_CHAIN(Instruction, Start, Operand)                                                 \
+  [](uint64_t Turns) {                                                                               \
+    uint64_t value = Start;                                                                          \
+    const uint64_t operand = Operand;                                                                \
+    asm volatile("1:\n\t.rept %c[n]\n\t" Instruction " %[operand], %[value]\n\t.endr\n\t"          \
+                 "decq %[turns]\n\tjnz 1b"                                                           \
+                 : [value] "+r"(value), [turns] "+r"(Turns)                                          \
+                 : [operand] "r"(operand), [n] "n"(PerTurn)                                          \
+                 : "cc");                                                                            \
+  }
 
 }  // namespace
 
 std::vector<Chain> Chains(std::string*) {
-  std::vector<Chain> chains{{"64-bit register adds (add %rdx, %rax)", PerTurn, 1, Adds},
-                            {"64-bit multiplies (imul %rdx, %rax)", PerTurn, 3, Multiplies}};
+  std::vector<Chain> chains{{"64-bit register adds (add %rdx, %rax)", PerTurn, 1, HASHBENCH_CHAIN("addq", 0, 1)},
+                            {"64-bit multiplies (imul %rdx, %rax)", PerTurn, 3, HASHBENCH_CHAIN("imulq", 1, 3)}};
+  // SSE4.2's crc32, only where the processor has it.
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("sse4.2")) chains.push_back({"CRC-32C instructions (crc32q)", PerTurn, 3, Crc32cs});
+  if (__builtin_cpu_supports("sse4.2"))
+    chains.push_back({"CRC-32C instructions (crc32q)", PerTurn, 3, HASHBENCH_CHAIN("crc32q", 0, 1)});
   return chains;
 }
 
