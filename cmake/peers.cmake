@@ -85,13 +85,12 @@ foreach(line IN LISTS peer_lines)
   endif()
 endforeach()
 
-# xxHash's own run-time choice of XXH3's code (scalar, SSE2, AVX2, AVX-512) exists on x86 only.
-if(TARGET peer_xxhash)
-  if(HASHBENCH_X86_64 OR debian_arch STREQUAL "i386")
-    target_include_directories(peer_xxhash INTERFACE ${PROJECT_SOURCE_DIR}/suite/peers/x86_64)
-  else()
-    target_include_directories(peer_xxhash INTERFACE ${PROJECT_SOURCE_DIR}/suite/peers/other)
-  endif()
+# The peers' platform parts: xxHash's own run-time choice of XXH3's code (scalar, SSE2, AVX2,
+# AVX-512) and the vector state that wide code can leave behind exist on x86 only.
+if(HASHBENCH_X86_64 OR debian_arch STREQUAL "i386")
+  set(peers_platform_dir ${PROJECT_SOURCE_DIR}/suite/peers/x86_64)
+else()
+  set(peers_platform_dir ${PROJECT_SOURCE_DIR}/suite/peers/other)
 endif()
 
 list(JOIN left_out ", " HASHBENCH_PEERS_LEFT_OUT)
@@ -113,7 +112,7 @@ ${includes}
 #define HASHBENCH_PEERS_LEFT_OUT \"${HASHBENCH_PEERS_LEFT_OUT}\"
 ")
 add_library(hb_peers INTERFACE)
-target_include_directories(hb_peers INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+target_include_directories(hb_peers INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated ${peers_platform_dir})
 foreach(name IN LISTS HASHBENCH_PEERS)
   target_link_libraries(hb_peers INTERFACE peer_${name})
 endforeach()

@@ -40,9 +40,9 @@ constexpr std::tuple OwnReferenceRows{
                   [](const uint8_t* Data, uint32_t Len) { return crc32c_instruction(0, Data, Len); }},
               &Crc32cInstructionAvailable},
     Yardstick{Row{{nullptr, "ref_read_limit", 0, rows::Family::None, Kind::OwnReference, Reference::ReadFoldBytewise,
-                   "ours: every byte read once with the widest loads the processor has (on x86 AVX-512, AVX2 "
-                   "or SSE2, chosen at start: the context's read_limit_form) and folded with xor, the ceiling of "
-                   "every family"},
+                   "ours: every byte read once with the widest loads the processor has, aligned (on x86 "
+                   "AVX-512, AVX2 or SSE2, chosen at start: the context's read_limit_form), and folded with xor, "
+                   "the ceiling of every family"},
                   [](const uint8_t* Data, uint32_t Len) { return read_limit(Data, Len); }},
               &Everywhere},
 };

@@ -13,6 +13,7 @@
 
 #include "suite/yardsticks/crc32c_instruction.h"
 #include "suite/yardsticks/read_limit.h"
+#include "suite/yardsticks/read_limit_x86.h"
 #include "timing/CoreClock.h"
 
 namespace {
@@ -52,10 +53,12 @@ double Median(std::vector<double> v) {
 }
 
 // Pairs of a clock measurement and a multiply chain, moments apart, in alternating order, on one
-// processor; the median of the cycles per multiply that the clock gives. A clock that counted half or twice the
-// cycles gives 1.5 or 6; a shared machine that slows one side of a pair moves single pairs, not
-// the median of 21.
-TEST(CoreClock, CountsThreeCyclesForAMultiply) {
+// processor; the median of the cycles per multiply that the clock gives. No multiply can take less
+// than its 3 cycles, so a clock that held gives at least 3, less a little for the timer; one that
+// reads low, as the timestamp counter's nominal rate does on a core that runs faster (2.445 GHz
+// here against 2.7 to 3.2), gives less. A clock that counted twice the cycles gives 6; a shared
+// machine that slows one side of a pair moves single pairs, not the median of 21.
+TEST(CoreClock, NeverCountsLessThanAMultiplysThreeCycles) {
 #ifdef HASHBENCH_EMULATOR
   GTEST_SKIP() << "under an emulator the chains' speed is the emulator's";
 #endif
@@ -82,12 +85,15 @@ TEST(CoreClock, CountsThreeCyclesForAMultiply) {
   }
   sched_setaffinity(0, sizeof previous, &previous);
   const double median = Median(cycles);
-  EXPECT_GT(median, 3 / 1.25) << coreclock::Method();
+  // 1% for the timer's own cost and a clock that moves between the halves of a pair.
+  EXPECT_GT(median, 3 * 0.99) << coreclock::Method();
   EXPECT_LT(median, 3 * 1.25) << coreclock::Method();
 }
 
-TEST(CoreClock, SaysHowItMeasures) {
-  EXPECT_NE(coreclock::Method().find("dependent 64-bit register adds"), std::string::npos) << coreclock::Method();
+TEST(CoreClock, SaysWhichChainsItTakesTheHighestOf) {
+  const std::string method = coreclock::Method();
+  for (const char* chain : {"the highest rate of", "dependent", "register adds", "multiplies", "1 cycle each", "3 cycles each"})
+    EXPECT_NE(method.find(chain), std::string::npos) << chain << " in " << method;
 }
 
 // The flags of the first processor in /proc/cpuinfo, space-delimited at both ends.
@@ -104,9 +110,13 @@ TEST(Yardsticks, FollowTheProcessorsFeatures) {
   ASSERT_FALSE(flags.empty()) << "no flags in /proc/cpuinfo";
   const auto has = [&](const char* flag) { return flags.find(" " + std::string(flag) + " ") != std::string::npos; };
   EXPECT_EQ(Crc32cInstructionAvailable(), has("sse4_2"));
+  // The form that the record names, and the loop that the read limit calls, both the widest here.
   const std::string form = ReadLimitForm();
   const char* expected = has("avx512f") ? "AVX-512" : has("avx2") ? "AVX2" : "SSE2";
   EXPECT_EQ(form.rfind(expected, 0), 0u) << form;
+  using namespace read_limit_x86;
+  Loop* const loop = has("avx512f") ? Avx512 : has("avx2") ? Avx2 : Sse2;
+  EXPECT_EQ(Chosen(), loop) << "the read limit calls another loop than the " << expected << " one";
 }
 
 }  // namespace

@@ -1,51 +1,62 @@
 #include "timing/CoreClock.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace coreclock {
 
 namespace {
 
-// 300 turns of 100 adds: 30,000 cycles, 10 microseconds at 3 GHz, long enough that the clock's
-// own cost (tens of nanoseconds) is below 1% and short enough to measure around every run.
-constexpr uint64_t Turns = 300;
 constexpr int Tries = 3;
 
-struct Availability {
-  bool available;
+struct Here {
+  std::vector<platform::Chain> chains;
   std::string why;
 };
 
-const Availability& Here() {
-  static const Availability here = [] {
-    Availability a{false, ""};
-    a.available = platform::Available(&a.why);
-    return a;
+const Here& Platform() {
+  static const Here here = [] {
+    Here h;
+    h.chains = platform::Chains(&h.why);
+    return h;
   }();
   return here;
 }
 
+uint64_t TurnsOf(const platform::Chain& chain) { return std::max<uint64_t>(1, platform::TimedCycles / (chain.per_turn * chain.cycles)); }
+
 }  // namespace
 
 std::optional<double> MeasureHz() {
-  if (!Here().available) return std::nullopt;
   using Clock = std::chrono::steady_clock;
-  Clock::duration fastest = Clock::duration::max();
-  for (int i = 0; i < Tries; ++i) {
-    const auto start = Clock::now();
-    platform::AddChain(Turns);
-    const auto elapsed = Clock::now() - start;
-    if (elapsed < fastest) fastest = elapsed;
+  double highest = 0;
+  for (const platform::Chain& chain : Platform().chains) {
+    const uint64_t turns = TurnsOf(chain);
+    Clock::duration fastest = Clock::duration::max();
+    for (int i = 0; i < Tries; ++i) {
+      const auto start = Clock::now();
+      chain.run(turns);
+      fastest = std::min(fastest, Clock::now() - start);
+    }
+    const double seconds = std::chrono::duration<double>(fastest).count();
+    if (seconds > 0) highest = std::max(highest, static_cast<double>(turns * chain.per_turn * chain.cycles) / seconds);
   }
-  const double seconds = std::chrono::duration<double>(fastest).count();
-  if (seconds <= 0) return std::nullopt;
-  return static_cast<double>(Turns * platform::AddsPerTurn) / seconds;
+  if (highest <= 0) return std::nullopt;
+  return highest;
 }
 
 std::string Method() {
-  if (!Here().available) return "not measured: " + Here().why;
-  return "a chain of " + std::to_string(Turns * platform::AddsPerTurn) + " dependent " + platform::Chain +
-         ", one cycle each, timed by steady_clock; the fastest of " + std::to_string(Tries);
+  const Here& here = Platform();
+  if (here.chains.empty()) return "not measured: " + here.why;
+  std::string chains;
+  for (const platform::Chain& chain : here.chains) {
+    if (!chains.empty()) chains += "; ";
+    chains += std::to_string(TurnsOf(chain) * chain.per_turn) + " " + chain.what + ", " +
+              std::to_string(chain.cycles) + (chain.cycles == 1 ? " cycle" : " cycles") + " each";
+  }
+  return "the highest rate of " + std::to_string(here.chains.size()) +
+         " chains of dependent instructions, which contention slows but never speeds up, each timed by "
+         "steady_clock, the fastest of " + std::to_string(Tries) + ": " + chains;
 }
 
 }  // namespace coreclock

@@ -3,14 +3,11 @@
 
 namespace coreclock::platform {
 
-const uint64_t AddsPerTurn = 0;
-const char* const Chain = "";
+const uint64_t TimedCycles = 0;  // no chain to time
 
-bool Available(std::string* Why) {
-  *Why = "no chain of adds is written for this processor";
-  return false;
+std::vector<Chain> Chains(std::string* Why) {
+  *Why = "no chain of instructions of known latency is written for this processor";
+  return {};
 }
-
-void AddChain(uint64_t) {}
 
 }  // namespace coreclock::platform

@@ -7,6 +7,7 @@
 
 #include "bench/Rows.h"
 #include "suite/peers/known_answers.h"
+#include "upper_halves.h"  // the platform's (chosen by CMake)
 
 namespace peers::isal {
 
@@ -41,7 +42,10 @@ inline constexpr std::tuple Rows{
                     "CRC32C instructions or PMULL folding, by processor; elsewhere, 32-bit x86 included, its "
                     "portable C, a byte-wise table)"},
                    [](const uint8_t* Data, uint32_t Len) {
-                     return ~crc32_iscsi(const_cast<unsigned char*>(Data), static_cast<int>(Len), 0xFFFFFFFFu);
+                     // Its AVX-512 folding leaves the vector registers' upper halves in use.
+                     const uint32_t crc = ~crc32_iscsi(const_cast<unsigned char*>(Data), static_cast<int>(Len), 0xFFFFFFFFu);
+                     ClearUpperHalves();
+                     return crc;
                    }},
          &Answers},
 };

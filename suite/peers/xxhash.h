@@ -1,7 +1,8 @@
-// xxHash: XXH32, XXH64 and XXH3_64bits, all at seed 0.
+// xxHash: XXH32, XXH64 and XXH3_64bits from its library, all at seed 0; and XXH3_64bits compiled
+// into its caller from xxHash's header, as many programs use it.
 #pragma once
 
-#include <xxh3_entry.h>  // XXH3_64bits, the platform's best form (chosen by CMake)
+#include <xxh3_entry.h>  // Xxh3Entry, XXH3 in the platform's best form (chosen by CMake)
 #include <xxhash.h>
 
 #include <string>
@@ -59,18 +60,46 @@ inline KnownAnswers Xxh3Answers() {
            {0, 2367, 0xCB37AEB9E5D361EDULL}}};  // three blocks, the last stripe overlapping
 }
 
+// The library's entry points, named before xxHash's header is compiled in below: from there on,
+// its macros give XXH32, XXH3_64bits and the rest the names of the code compiled in.
+inline uint32_t Xxh32(const uint8_t* Data, uint32_t Len) { return static_cast<uint32_t>(XXH32(Data, Len, 0)); }
+inline uint64_t Xxh64(const uint8_t* Data, uint32_t Len) { return static_cast<uint64_t>(XXH64(Data, Len, 0)); }
+inline uint64_t Xxh3(const uint8_t* Data, uint32_t Len) { return Xxh3Entry(Data, Len); }
+inline unsigned LoadedVersion() { return XXH_versionNumber(); }
+inline const void* LoadedFunction() { return reinterpret_cast<const void*>(&XXH_versionNumber); }
+
+}  // namespace peers::xxhash
+
+// Every function of xxHash static and inline, under the prefix XXH_INLINE_, for this build's
+// target: at a few bytes a call through the library, and its dispatcher, costs more than the hash.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+#undef XXH_INLINE_ALL
+
+namespace peers::xxhash {
+
+inline uint64_t Xxh3Inline(const uint8_t* Data, uint32_t Len) {
+  return static_cast<uint64_t>(XXH_INLINE_XXH3_64bits(Data, Len));
+}
+
 inline constexpr std::tuple Rows{
     Peer{rows::Row{{nullptr, "XXH32", 0, rows::Family::Hash32, rows::Kind::Peer, rows::Reference::KnownAnswers,
                     "xxHash XXH32, seed 0"},
-                   [](const uint8_t* Data, uint32_t Len) { return static_cast<uint32_t>(XXH32(Data, Len, 0)); }},
+                   [](const uint8_t* Data, uint32_t Len) { return Xxh32(Data, Len); }},
          &Xxh32Answers},
     Peer{rows::Row{{nullptr, "XXH64", 0, rows::Family::Hash64, rows::Kind::Peer, rows::Reference::KnownAnswers,
                     "xxHash XXH64, seed 0"},
-                   [](const uint8_t* Data, uint32_t Len) { return static_cast<uint64_t>(XXH64(Data, Len, 0)); }},
+                   [](const uint8_t* Data, uint32_t Len) { return Xxh64(Data, Len); }},
          &Xxh64Answers},
     Peer{rows::Row{{nullptr, "XXH3_64bits", 0, rows::Family::Hash64, rows::Kind::Peer, rows::Reference::KnownAnswers,
                     Xxh3About},
-                   [](const uint8_t* Data, uint32_t Len) { return static_cast<uint64_t>(XXH3_64bits(Data, Len)); }},
+                   [](const uint8_t* Data, uint32_t Len) { return Xxh3(Data, Len); }},
+         &Xxh3Answers},
+    Peer{rows::Row{{nullptr, "XXH3_64bits_inline", 0, rows::Family::Hash64, rows::Kind::Peer,
+                    rows::Reference::KnownAnswers,
+                    "xxHash XXH3_64bits, seed 0, compiled into the suite from xxHash's header (XXH_INLINE_ALL) for "
+                    "this build's target, with no call into the library"},
+                   [](const uint8_t* Data, uint32_t Len) { return Xxh3Inline(Data, Len); }},
          &Xxh3Answers},
 };
 
@@ -78,9 +107,9 @@ inline constexpr std::tuple Rows{
 inline constexpr Library Library{
     "xxhash_version",
     [] {
-      const unsigned v = XXH_versionNumber();
+      const unsigned v = LoadedVersion();
       return std::to_string(v / 10000) + "." + std::to_string(v / 100 % 100) + "." + std::to_string(v % 100);
     },
-    [] { return reinterpret_cast<const void*>(&XXH_versionNumber); }};
+    &LoadedFunction};
 
 }  // namespace peers::xxhash

@@ -7,8 +7,9 @@
 
 #include "suite/yardsticks/read_limit_fold.h"
 
-// The same for any length, in the processor's widest form (the platform's file).
-uint64_t read_limit_loop(const void* Data, uint32_t Len);
+// The same for any length, in the processor's widest form (the platform's file), chosen before
+// main: one indirect call, where a loader's ifunc would cost a call and then a jump.
+extern uint64_t (*const read_limit_loop)(const void* Data, uint32_t Len);
 
 // The xor of the Len bytes at Data taken as little-endian 64-bit words, the last one padded
 // with zero bytes: byte i goes to bits 8 * (i % 8) and up. A defined value, the same on every

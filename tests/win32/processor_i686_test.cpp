@@ -73,7 +73,7 @@ TEST(CoreClock, CountsThreeCyclesForAMultiply) {
   const double median = cycles[cycles.size() / 2];
   EXPECT_GT(median, 3 / 1.25) << coreclock::Method();
   EXPECT_LT(median, 3 * 1.25) << coreclock::Method();
-  EXPECT_NE(coreclock::Method().find("dependent 32-bit register adds"), std::string::npos) << coreclock::Method();
+  EXPECT_NE(coreclock::Method().find("32-bit register adds"), std::string::npos) << coreclock::Method();
 }
 
 TEST(Yardsticks, FollowTheProcessorsFeatures) {

@@ -6,8 +6,8 @@ cmake_policy(VERSION 3.19)
 # abseil's CityHash, the peers that build for 32-bit Windows and our two yardsticks (the CRC-32C
 # instruction only where the processor has SSE4.2).
 set(routines pascal CRC32Calc crc32cfast isal_crc32 zlib_crc32 libdeflate_crc32 CityHash32 CityHash64
-             abseil_CityHash32 abseil_CityHash64 isal_crc32_iscsi XXH32 XXH64 XXH3_64bits farmhash_Hash32
-             farmhash_Hash64 MetroHash64 ref_read_limit)
+             abseil_CityHash32 abseil_CityHash64 isal_crc32_iscsi XXH32 XXH64 XXH3_64bits XXH3_64bits_inline
+             farmhash_Hash32 farmhash_Hash64 MetroHash64 ref_read_limit)
 file(READ /proc/cpuinfo cpuinfo)
 if(cpuinfo MATCHES "[ \t]sse4_2[ \n]")
   list(APPEND routines ref_crc32c_instruction)
