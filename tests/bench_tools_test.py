@@ -501,7 +501,8 @@ class BadInput(WithFiles):
              f"cannot write the record {missing}: No such file or directory"),
             ("a record on a full disk", ["--benchmark_out=/dev/full"], None,
              "cannot write the record /dev/full whole: No space left on device"),
-            ("a console table on a full disk", [], "/dev/full", "cannot write to standard output: No space left on device"),
+            ("a console table on a full disk", [], "/dev/full",
+             "cannot write to standard output: No space left on device"),
         ]
         for what, arguments, stdout, line in cases:
             with self.subTest(what), open(stdout or os.devnull, "w") as out:
@@ -561,7 +562,8 @@ class BadInput(WithFiles):
              f"{paths['zero figure']}: {bad}{first}: its real_time and bytes_per_second must be above 0"),
             ("an unknown unit of time", ["compare_runs.py", paths["unknown unit"], good, table], 1,
              f"{paths['unknown unit']}: {bad}{first}: time_unit 'min' is not one of ns, us, ms, s"),
-            ("no processor time", ["summary.py", paths["no time"]], 1, f"{paths['no time']}: {bad}{first}: no cpu_time"),
+            ("no processor time", ["summary.py", paths["no time"]], 1,
+             f"{paths['no time']}: {bad}{first}: no cpu_time"),
             ("rows that are no list", ["chart.py", paths["rows of a number"], "x.png"], 1,
              f"{paths['rows of a number']}: {bad}its rows (hashbench_rows) are not a list of objects"),
             ("a row's group as text", ["summary.py", paths["row of a text group"]], 1,
@@ -592,6 +594,12 @@ class BadInput(WithFiles):
                 run = subprocess.run([sys.executable, os.path.join(BENCHMARKS, arguments[0]), *arguments[1:]],
                                      capture_output=True, text=True, cwd=self.directory.name)
                 self.assertOneLine(run, code, line)
+        for arguments in (["summary.py", good], ["chart.py", good, "x.png"]):
+            with self.subTest(f"{arguments[0]} with its output on a full disk"), open("/dev/full", "w") as full:
+                run = subprocess.run([sys.executable, os.path.join(BENCHMARKS, arguments[0]), *arguments[1:]],
+                                     stdout=full, stderr=subprocess.PIPE, text=True, cwd=self.directory.name)
+                name = arguments[0].removesuffix(".py")
+                self.assertOneLine(run, 1, f"{name}: cannot write its output: No space left on device")
         # The check that `make bench` makes before it keeps a record.
         self.assertEqual(script("suite_results.py", good), (0, ""))
 

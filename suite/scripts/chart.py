@@ -209,4 +209,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    suite_results.run(main, "chart")

@@ -225,4 +225,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    suite_results.run(main, "compare_runs")

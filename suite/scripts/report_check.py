@@ -155,4 +155,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    suite_results.run(main, "report_check")

@@ -189,9 +189,10 @@ def bounded(kind, low, high=math.inf, strict=False):
         except ValueError:
             value = math.nan
         inside = low < value < high if strict else low <= value <= high
-        if not inside:
+        if not (inside and math.isfinite(value)):
             words = "whole number" if kind is int else "number"
-            limits = f"above {low} and below {high}" if strict else f"of {low} or more"
+            limits = (f"above {low} and below {high}" if strict else
+                      f"of {low} or more" if high == math.inf else f"from {low} to {high}")
             raise argparse.ArgumentTypeError(f"{text!r} is not a {words} {limits}")
         return value
     return convert
@@ -317,8 +318,21 @@ def load(path):
     return Results(read(path))
 
 
+def run(main, name):
+    """Runs a script's Main: an output that cannot be written (a full disk, a pipe closed early) is
+    one line and exit code 1, not a traceback."""
+    try:
+        main()
+        sys.stdout.flush()
+    except OSError as e:
+        # Python would flush standard output again at exit, and fail again.
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+        sys.exit(f"{name}: cannot write {e.filename or 'its output'}: {e.strerror or e}")
+
+
 if __name__ == "__main__":
     if len(sys.argv) < 2:
-        sys.exit("usage: suite_results.py BENCH_JSON...")
+        print("usage: suite_results.py BENCH_JSON...", file=sys.stderr)
+        sys.exit(2)
     for name in sys.argv[1:]:
         read(name)
