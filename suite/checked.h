@@ -24,10 +24,17 @@ class WriteCheck {
 
  protected:
   // After each of the reporter's calls, which start with errno cleared: a refused write is then
-  // the last thing that set it.
+  // the last thing that set it. Not on Windows, where the C++ library's writes leave another
+  // reason there (under Wine, "Invalid argument" for a full disk).
   void Check(std::ostream& out) {
     out.flush();
-    if (!out && failure_.empty()) failure_ = errno != 0 ? std::strerror(errno) : "the write failed";
+    if (!out && failure_.empty()) {
+#ifdef _WIN32
+      failure_ = "the write failed";
+#else
+      failure_ = errno != 0 ? std::strerror(errno) : "the write failed";
+#endif
+    }
     errno = 0;
   }
 
