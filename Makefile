@@ -230,14 +230,14 @@ configure = if [ -f $(1)/CMakeCache.txt ]; then \
             else cmake -S . -B $(1) $(2) $(3) $(CMAKE_ARGS); fi
 # $(call run_suite,COMMAND,DIR): runs the suite COMMAND with BENCH_ARGS (and BENCH_FILTER, pinned
 # to BENCH_CPU when given) into DIR/bench.json, its context and console table into DIR/bench.txt;
-# $$status is then the suite's exit code. A suite that wrote no record fails the recipe, and
-# DIR/bench.json stays as it was.
+# $$status is then the suite's exit code. A suite that wrote no whole record (the loader's check)
+# fails the recipe, and DIR/bench.json stays as it was.
 run_suite = status=0; $(if $(BENCH_CPU),taskset -c $(BENCH_CPU)) $(1) --progress $(BENCH_ARGS) \
 	  $(if $(BENCH_FILTER),--benchmark_filter='$(BENCH_FILTER)') \
 	  --benchmark_out=$(2)/bench.json.new --benchmark_out_format=json >$(2)/bench.txt || status=$$?; \
-	if ! grep -q '"benchmarks"' $(2)/bench.json.new 2>/dev/null; then \
+	if ! $(PYTHON) suite/scripts/suite_results.py $(2)/bench.json.new; then \
 	  rm -f $(2)/bench.json.new; \
-	  echo "make $@: the suite wrote no record (exit $$status; $(2)/bench.txt has its output); $(2)/bench.json is as it was" >&2; \
+	  echo "make $@: the suite wrote no whole record (exit $$status; $(2)/bench.txt has its output); $(2)/bench.json is as it was" >&2; \
 	  tail -n 3 $(2)/bench.txt >&2; exit 1; \
 	fi; \
 	mv $(2)/bench.json.new $(2)/bench.json

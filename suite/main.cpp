@@ -1,17 +1,21 @@
 // Google Benchmark's usual main, but a routine that returned a wrong result fails the run,
 // --list-rows prints the suite's routines with their rows' facts instead of running anything,
 // --list-sizes the sizes it measures (one a line, ascending), --paired times routines side by side,
-// --progress shows how far the suite is, and the console table counts 10^9 bytes to the GB.
+// --progress shows how far the suite is, and the console table counts 10^9 bytes to the GB;
+// an argument that makes no sense, a filter that selects nothing and a record or table that could
+// not be written whole fail the run too, with a line on standard error.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "suite/checked.h"
 #include "suite/context.h"
 #include "suite/paired.h"
 #include "suite/suite.h"
@@ -44,6 +48,18 @@ class Console : public benchmark::ConsoleReporter {
   }
 };
 
+// The reporter of a format ("console", "json" or "csv"): for the console, ours; for a file,
+// Google Benchmark's table without colours.
+std::unique_ptr<benchmark::BenchmarkReporter> Reporter(const std::string& format, bool display,
+                                                       const suite::WriteCheck*& check) {
+  if (format == "json") return suite::Make<benchmark::JSONReporter>(check);
+  BENCHMARK_DISABLE_DEPRECATED_WARNING
+  if (format == "csv") return suite::Make<benchmark::CSVReporter>(check);
+  BENCHMARK_RESTORE_DEPRECATED_WARNING
+  if (display) return suite::Make<Console>(check);
+  return suite::Make<benchmark::ConsoleReporter>(check, benchmark::ConsoleReporter::OO_None);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,9 +76,15 @@ int main(int argc, char** argv) {
   // on standard error.
   bool progress = false;
   int repetitions = 1;
-  bool console = true;                // Google Benchmark's default format
+  std::string format = "console";     // Google Benchmark's default formats
+  std::string record_format = "json";
   std::string min_time = "0.5";       // and minimum time
+  std::string record;                 // --benchmark_out's file, if any
   for (int i = 1; i < argc; ++i) {
+    if (const char* wanted = suite::Nonsense(argv[i])) {
+      std::fprintf(stderr, "hashbench_benchmarks: bad argument %s (%s)\n", argv[i], wanted);
+      return 1;
+    }
     if (std::strcmp(argv[i], "--progress") == 0) {
       progress = true;
       for (int j = i; j < argc; ++j) argv[j] = argv[j + 1];
@@ -73,8 +95,22 @@ int main(int argc, char** argv) {
     } else if (std::strncmp(argv[i], "--benchmark_min_time=", 21) == 0) {
       min_time = argv[i] + 21;
     } else if (std::strncmp(argv[i], "--benchmark_format=", 19) == 0) {
-      console = std::strcmp(argv[i] + 19, "console") == 0;
+      format = argv[i] + 19;
+    } else if (std::strncmp(argv[i], "--benchmark_out_format=", 23) == 0) {
+      record_format = argv[i] + 23;
+    } else if (std::strncmp(argv[i], "--benchmark_out=", 16) == 0) {
+      record = argv[i] + 16;
     }
+  }
+  // Google Benchmark would say only "invalid file name", and on standard output.
+  if (!record.empty()) {
+    std::FILE* file = std::fopen(record.c_str(), "w");
+    if (file == nullptr) {
+      std::fprintf(stderr, "hashbench_benchmarks: cannot write the record %s: %s\n", record.c_str(),
+                   std::strerror(errno));
+      return 1;
+    }
+    std::fclose(file);
   }
   // Every record carries the rows it was measured with.
   benchmark::AddCustomContext("hashbench_rows", suite::RowsJson());
@@ -84,17 +120,32 @@ int main(int argc, char** argv) {
   if (progress) suite::StartProgress(repetitions, min_time);
   if (progress && std::strcmp(suite::PeersLeftOut(), "none") != 0)
     std::fprintf(stderr, "suite: peers left out: %s\n", suite::PeersLeftOut());
-  if (console) {
-    Console reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-  } else {
-    benchmark::RunSpecifiedBenchmarks();
-  }
+  const suite::WriteCheck* display_check = nullptr;
+  const suite::WriteCheck* record_check = nullptr;
+  const auto display = Reporter(format, true, display_check);
+  const auto file = record.empty() ? nullptr : Reporter(record_format, false, record_check);
+  const std::size_t selected = benchmark::RunSpecifiedBenchmarks(display.get(), file.get());
   suite::EndProgress();
+  int status = 0;
+  if (selected == 0) {
+    std::fprintf(stderr, "hashbench_benchmarks: the filter '%s' selects no benchmark\n",
+                 benchmark::GetBenchmarkFilter().c_str());
+    status = 1;
+  }
   benchmark::Shutdown();
+  if (!display_check->Failure().empty()) {
+    std::fprintf(stderr, "hashbench_benchmarks: cannot write to standard output: %s\n",
+                 display_check->Failure().c_str());
+    status = 1;
+  }
+  if (record_check != nullptr && !record_check->Failure().empty()) {
+    std::fprintf(stderr, "hashbench_benchmarks: cannot write the record %s whole: %s\n", record.c_str(),
+                 record_check->Failure().c_str());
+    status = 1;
+  }
   if (suite::Failures() != 0) {
     std::fprintf(stderr, "hashbench_benchmarks: %d benchmark(s) found a wrong result\n", suite::Failures());
-    return 1;
+    status = 1;
   }
-  return 0;
+  return status;
 }

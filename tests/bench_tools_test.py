@@ -7,7 +7,8 @@ where nothing changed or every routine drifted alike. On records made here, with
 the test chooses: the verdict of each family and range of sizes (ties, cycles per byte, the
 share of the read limit), a record without the clock's counters, one made before rows named
 their family, the chart's families under the read limit with their legends off the data, and
-the comparison of records with different routines.
+the comparison of records with different routines. Bad input, to the suite and to each script,
+is one line on standard error and a non-zero exit, never a traceback or a record half written.
 
     bench_tools_test.py HASHBENCH_BENCHMARKS
 """
@@ -16,6 +17,8 @@ import copy
 import json
 import os
 import re
+import resource
+import signal
 import subprocess
 import sys
 import tempfile
@@ -32,10 +35,17 @@ FILTER = "^BM_pascal/(1|64)$"
 REPETITIONS = 5  # the fewest with which the U test can reach p < 0.05
 
 
-def script(name, *arguments):
+def script(name, *arguments, **options):
     run = subprocess.run([sys.executable, os.path.join(BENCHMARKS, name), *arguments],
-                         capture_output=True, text=True)
+                         capture_output=True, text=True, **options)
     return run.returncode, run.stdout + run.stderr
+
+
+def small_files():
+    """In the child: files of at most 4 KB, a write beyond that an error (EFBIG) rather than a
+    signal, as a full disk would be."""
+    resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
+    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
 
 
 class WithFiles(unittest.TestCase):
@@ -460,6 +470,148 @@ class Families(WithFiles):
                       output)
         self.assertIn(f"of {6 * 10} benchmarks differ significantly", output)
         self.assertRegex(output, r"\nVerdict: ")
+
+
+class BadInput(WithFiles):
+    """Each case one line on standard error, naming what is wrong, and its exit code."""
+
+    def assertOneLine(self, run, code, line):
+        self.assertEqual((run.returncode, run.stderr), (code, line + "\n"), run.stdout)
+
+    def test_the_suite_refuses_what_selects_nothing_makes_no_sense_or_cannot_be_written(self):
+        quick = ["--benchmark_filter=^BM_pascal/1$", "--benchmark_min_time=0.001"]
+        missing = os.path.join(self.directory.name, "missing", "record.json")
+        cases = [
+            # (what, arguments, standard output, the line on standard error)
+            ("repetitions below 1", ["--benchmark_repetitions=-3"], None,
+             "bad argument --benchmark_repetitions=-3 (a whole number from 1)"),
+            ("no repetition", ["--benchmark_repetitions=0"], None,
+             "bad argument --benchmark_repetitions=0 (a whole number from 1)"),
+            ("a negative minimum time", ["--benchmark_min_time=-1"], None,
+             "bad argument --benchmark_min_time=-1 (seconds, 0 or more)"),
+            # Google Benchmark itself would print its usage and exit with 0.
+            ("an unknown format", ["--benchmark_out_format=xml"], None,
+             "bad argument --benchmark_out_format=xml (console, json or csv)"),
+            ("no file for the record", ["--benchmark_out="], None, "bad argument --benchmark_out= (a file's path)"),
+            ("a filter that matches nothing", ["--benchmark_filter=^BM_nothing$"], None,
+             "the filter '^BM_nothing$' selects no benchmark"),
+            ("a filter that is no regular expression", ["--benchmark_filter=["], None,
+             "the filter '[' selects no benchmark"),
+            ("a record in a missing directory", [f"--benchmark_out={missing}"], None,
+             f"cannot write the record {missing}: No such file or directory"),
+            ("a record on a full disk", ["--benchmark_out=/dev/full"], None,
+             "cannot write the record /dev/full whole: No space left on device"),
+            ("a console table on a full disk", [], "/dev/full",
+             "cannot write to standard output: No space left on device"),
+        ]
+        for what, arguments, stdout, line in cases:
+            with self.subTest(what), open(stdout or os.devnull, "w") as out:
+                run = subprocess.run([SUITE, *quick, *arguments], stdout=out, stderr=subprocess.PIPE, text=True)
+                self.assertOneLine(run, 1, "hashbench_benchmarks: " + line)
+
+    def test_the_scripts_refuse_what_is_not_a_whole_record_or_cannot_be_written(self):
+        whole = made_record()
+
+        def changed(change):
+            document = copy.deepcopy(whole)
+            change(document)
+            return document
+
+        good = self.write("good.json", whole)
+        table = os.path.join(self.directory.name, "compare.txt")
+        missing = os.path.join(self.directory.name, "missing")
+        records = {
+            "list": [whole],
+            "text": "benchmarks",
+            "other": {"results": []},
+            "text figure": changed(lambda d: d["benchmarks"][0].update(real_time="0.4")),
+            "list figure": changed(lambda d: d["benchmarks"][1].update(bytes_per_second=[1e9])),
+            "true as a count": changed(lambda d: d["benchmarks"][1].update(repetitions=True)),
+            "zero figure": changed(lambda d: d["benchmarks"][0].update(bytes_per_second=0)),
+            "unknown unit": changed(lambda d: d["benchmarks"][0].update(time_unit="min")),
+            "no time": changed(lambda d: d["benchmarks"][0].pop("cpu_time")),
+            "rows of a number": changed(lambda d: d["context"].update(hashbench_rows="7")),
+            "row of a text group": changed(lambda d: d["context"].update(
+                hashbench_rows=json.dumps([dict(FAMILIES[0][0], group="1")]))),
+            "sizes of words": changed(lambda d: d["context"].update(hashbench_sizes="1,four")),
+            "foreign": {"context": {}, "benchmarks": [{"name": "BM_Other", "run_name": "BM_Other",
+                                                                 "real_time": 1, "cpu_time": 1, "time_unit": "ns"}]},
+            "no benchmarks": changed(lambda d: d.update(benchmarks=[])),
+        }
+        paths = {name: self.write(f"{name}.json", record) for name, record in records.items()}
+        # A record cut short, as a full disk leaves it, and one nested beyond the parser's depth.
+        for name, text in (("cut", json.dumps(whole)[:31]), ("deep", "[" * 100000)):
+            paths[name] = os.path.join(self.directory.name, f"{name}.json")
+            with open(paths[name], "w") as f:
+                f.write(text)
+        first = whole["benchmarks"][0]["name"]
+        bad = "not a whole record of the suite: "
+        cases = [
+            # (what, script and arguments, exit code, the line on standard error)
+            ("a list", ["summary.py", paths["list"]], 1, f"{paths['list']}: {bad}a list, not an object"),
+            ("a string", ["chart.py", paths["text"], "x.png"], 1, f"{paths['text']}: {bad}a string, not an object"),
+            ("no record", ["compare_runs.py", good, paths["other"], table], 1,
+             f"{paths['other']}: {bad}it lacks Google Benchmark's \"context\" object or \"benchmarks\" list"),
+            ("a string in a numeric field", ["summary.py", paths["text figure"]], 1,
+             f"{paths['text figure']}: {bad}{first}: real_time is a string, not a number"),
+            ("a list in a numeric field", ["chart.py", "--partial", paths["list figure"], "x.png"], 1,
+             f"{paths['list figure']}: {bad}{first}: bytes_per_second is a list, not a number"),
+            ("true as a count", ["summary.py", paths["true as a count"]], 1,
+             f"{paths['true as a count']}: {bad}{first}: repetitions is true or false, not a whole number"),
+            ("a zero figure", ["summary.py", paths["zero figure"]], 1,
+             f"{paths['zero figure']}: {bad}{first}: its real_time and bytes_per_second must be above 0"),
+            ("an unknown unit of time", ["compare_runs.py", paths["unknown unit"], good, table], 1,
+             f"{paths['unknown unit']}: {bad}{first}: time_unit 'min' is not one of ns, us, ms, s"),
+            ("no processor time", ["summary.py", paths["no time"]], 1,
+             f"{paths['no time']}: {bad}{first}: no cpu_time"),
+            ("rows that are no list", ["chart.py", paths["rows of a number"], "x.png"], 1,
+             f"{paths['rows of a number']}: {bad}its rows (hashbench_rows) are not a list of objects"),
+            ("a row's group as text", ["summary.py", paths["row of a text group"]], 1,
+             f"{paths['row of a text group']}: {bad}its row 'pascal' has group a string, not a whole number or null"),
+            ("sizes that are no numbers", ["summary.py", paths["sizes of words"]], 1,
+             f"{paths['sizes of words']}: {bad}its context's hashbench_sizes '1,four' are not sizes"),
+            ("0 benchmarks of the suite", ["summary.py", paths["foreign"]], 1,
+             f"{paths['foreign']}: {bad}0 benchmarks of the suite (BM_<routine>/<size>) "
+             "among its 1"),
+            ("no benchmarks", ["compare_runs.py", good, paths["no benchmarks"], table], 1,
+             f"{paths['no benchmarks']}: {bad}0 benchmarks of the suite (BM_<routine>/<size>) among its 0"),
+            ("a cut record", ["suite_results.py", good, paths["cut"]], 1,
+             f"{paths['cut']}: {bad}not JSON (Unterminated string starting at: line 1 column 27 (char 26))"),
+            ("nesting beyond the parser", ["summary.py", paths["deep"]], 1,
+             f"{paths['deep']}: {bad}not JSON (maximum recursion depth exceeded while decoding a JSON array "
+             "from a unicode string)"),
+            ("a missing record", ["summary.py", missing], 1, f"{missing}: cannot read the suite's results: "
+                                                            "No such file or directory"),
+            ("a chart in a missing directory", ["chart.py", good, os.path.join(missing, "x.png")], 1,
+             f"chart: cannot write {missing}/x.png: No such file or directory"),
+            ("a table in a missing directory", ["compare_runs.py", good, good, os.path.join(missing, "t.txt")], 1,
+             f"compare_runs: cannot write {missing}/t.txt: No such file or directory"),
+            ("a significance level of 2", ["compare_runs.py", "--alpha", "2", good, good, table], 2,
+             "compare_runs.py: argument --alpha: '2' is not a number above 0 and below 1 (--help shows the usage)"),
+        ]
+        for what, arguments, code, line in cases:
+            with self.subTest(what):
+                run = subprocess.run([sys.executable, os.path.join(BENCHMARKS, arguments[0]), *arguments[1:]],
+                                     capture_output=True, text=True, cwd=self.directory.name)
+                self.assertOneLine(run, code, line)
+        for arguments in (["summary.py", good], ["chart.py", good, "x.png"]):
+            with self.subTest(f"{arguments[0]} with its output on a full disk"), open("/dev/full", "w") as full:
+                run = subprocess.run([sys.executable, os.path.join(BENCHMARKS, arguments[0]), *arguments[1:]],
+                                     stdout=full, stderr=subprocess.PIPE, text=True, cwd=self.directory.name)
+                name = arguments[0].removesuffix(".py")
+                self.assertOneLine(run, 1, f"{name}: cannot write its output: No space left on device")
+        # The check that `make bench` makes before it keeps a record.
+        self.assertEqual(script("suite_results.py", good), (0, ""))
+
+    def test_a_chart_that_cannot_be_written_whole_leaves_the_one_before(self):
+        path, png = self.write("good.json", made_record()), os.path.join(self.directory.name, "kept.png")
+        with open(png, "wb") as f:
+            f.write(b"the chart before")
+        code, output = script("chart.py", path, png, preexec_fn=small_files)
+        self.assertEqual((code, output.splitlines()[-1]), (1, f"chart: cannot write {png}: File too large"), output)
+        with open(png, "rb") as f:
+            self.assertEqual(f.read(), b"the chart before")
+        self.assertEqual(os.listdir(self.directory.name).count("kept.png.partial"), 0)
 
 
 if __name__ == "__main__":

@@ -2,7 +2,8 @@
 """The report check against stand-ins for the suite and the program, whose figures the test
 chooses: an honest report passes, also when noise slowed some of its passes, one that skips
 work (in every pass or in one), is slower or times the wrong routine fails, and so does a
-check that has nothing to compare or figures it cannot trust."""
+check that has nothing to compare or figures it cannot trust; bad input (a suite whose output
+is no record, a missing program, options that make no sense) is one line and a non-zero exit."""
 
 import json
 import os
@@ -46,12 +47,13 @@ def suite_json(error=False):
             # Five repetitions, the fastest at the figure NS_PER_BYTE gives, then the aggregates.
             for slowdown in (1.3, 1.0, 1.8, 1.1, 1.2):
                 benchmarks.append({"name": name, "run_name": name, "run_type": "iteration",
-                                   "real_time": ns * size * slowdown, "time_unit": "ns",
+                                   "real_time": ns * size * slowdown, "cpu_time": ns * size * slowdown,
+                                   "time_unit": "ns",
                                    "bytes_per_second": 1e9 / (ns * slowdown)})
             for aggregate, value in (("median", ns * size * 1.2), ("cv", 0.2)):
                 benchmarks.append({"name": f"{name}_{aggregate}", "run_name": name,
                                    "run_type": "aggregate", "aggregate_name": aggregate,
-                                   "real_time": value, "time_unit": "ns",
+                                   "real_time": value, "cpu_time": value, "time_unit": "ns",
                                    "bytes_per_second": 1e9 / (ns * 1.2)})
     return {"context": {"host_name": "test"}, "benchmarks": benchmarks}
 
@@ -94,11 +96,12 @@ def stand_in(directory, name, stdout, exit_code=0, sizes=SIZES):
 
 class ReportCheck(unittest.TestCase):
     def check(self, sizes=(20000, 40000, 51200), factor=lambda routine, p: 1.0, suite_error=False,
-              program_exit=0, suite_sizes=SIZES):
+              program_exit=0, suite_sizes=SIZES, suite_output=None, program=None, arguments=()):
         with tempfile.TemporaryDirectory() as directory:
-            suite = stand_in(directory, "suite", json.dumps(suite_json(suite_error)), sizes=suite_sizes)
-            program = stand_in(directory, "program", report(sizes, factor), program_exit)
-            run = subprocess.run([sys.executable, CHECK, suite, program, "--passes", "3", "--runs", "2"],
+            output = json.dumps(suite_json(suite_error)) if suite_output is None else suite_output
+            suite = stand_in(directory, "suite", output, sizes=suite_sizes)
+            program = program or stand_in(directory, "program", report(sizes, factor), program_exit)
+            run = subprocess.run([sys.executable, CHECK, suite, program, "--passes", "3", "--runs", "2", *arguments],
                                  capture_output=True, text=True)
             return run.returncode, run.stdout + run.stderr
 
@@ -129,12 +132,22 @@ class ReportCheck(unittest.TestCase):
             ("the suite measures no size above the passes", {"suite_sizes": (8192, 16384, 32768)}, 1,
              "do not bracket the passes of 16384 to 51200 bytes"),
             ("the suite lists no sizes", {"suite_sizes": ()}, 1, "lists no sizes"),
+            # Bad input: one line, never a traceback.
+            ("the suite's output is no record", {"suite_output": "[]"}, 1,
+             "suite: not a whole record of the suite: a list, not an object\n"),
+            ("no program at the path", {"program": "/nonexistent/hashbench"}, 1,
+             "report_check: /nonexistent/hashbench is not a program that can be run\n"),
+            ("no pass to compare", {"arguments": ("--passes", "0")}, 2,
+             "report_check.py: argument --passes: '0' is not a whole number of 1 or more (--help shows the usage)\n"),
+            ("a factor below 1", {"arguments": ("--factor", "0.5")}, 2,
+             "argument --factor: '0.5' is not a number of 1 or more"),
         ]
         for what, arguments, exit_code, text in cases:
             with self.subTest(what):
                 code, output = self.check(**arguments)
                 self.assertEqual(code, exit_code, output)
                 self.assertIn(text, output)
+                self.assertNotIn("Traceback", output)
 
 
 if __name__ == "__main__":

@@ -13,7 +13,6 @@ the read limit; every line has a marker of its own. Each family's legend lies be
 A record of part of the suite is refused unless --partial is given.
 """
 
-import argparse
 import os
 import sys
 
@@ -69,7 +68,10 @@ def settings(arguments, repetitions):
 
 
 def draw(results, path, png):
-    import matplotlib
+    try:
+        import matplotlib
+    except ImportError:
+        sys.exit("chart: needs matplotlib (Debian package python3-matplotlib, for /usr/bin/python3)")
 
     matplotlib.use("Agg")  # no display needed
     import matplotlib.pyplot as plt
@@ -166,12 +168,26 @@ def draw(results, path, png):
     figure.text(0.5, 0.45 / height, "   ".join(key + ["band: the middle half of the repetitions"]),
                 ha="center", fontsize=10.5)
     figure.text(0.5, 0.1 / height, describe(path, results), ha="center", fontsize=9, color="dimgrey")
-    figure.savefig(png, dpi=100)
+    save(figure, png)
     return figure
 
 
+def save(figure, png):
+    """Writes Figure to Png whole, or exits with a line saying why; a chart already there stays
+    as it was unless the new one was written."""
+    partial = png + ".partial"
+    try:
+        # In the format its name says (savefig would take ".partial" for it).
+        figure.savefig(partial, dpi=100, format=os.path.splitext(png)[1][1:] or "png")
+        os.replace(partial, png)
+    except (OSError, ValueError) as e:
+        if os.path.exists(partial):
+            os.remove(partial)
+        sys.exit(f"chart: cannot write {png}: {getattr(e, 'strerror', None) or e}")
+
+
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser = suite_results.Arguments(description=__doc__.split("\n\n")[0])
     parser.add_argument("--partial", action="store_true", help="draw a record of part of the suite")
     parser.add_argument("bench_json")
     parser.add_argument("png")
@@ -193,4 +209,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    suite_results.run(main, "chart")

@@ -17,7 +17,6 @@ more than M (default 5%) from the machine's drift, the median change of the othe
 benchmarks. The last line is the verdict.
 """
 
-import argparse
 import json
 import os
 import statistics
@@ -37,14 +36,6 @@ CONTEXT = ["timed_by", "host_name", "cpu_model", "num_cpus", "mhz_per_cpu", "pin
            "build_type", "build_flags", "hashbench_version"]
 
 LISTED = 20  # significant differences printed; the table has them all
-
-
-def load(path):
-    try:
-        with open(path) as f:
-            return json.load(f)
-    except (OSError, ValueError) as e:
-        sys.exit(f"{path}: cannot read a suite record: {e}")
 
 
 def drift_of(routine, routines):
@@ -80,9 +71,10 @@ def say(text):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--alpha", type=float, default=0.05, help="significance level of the U test")
-    parser.add_argument("--margin", type=float, default=0.05,
+    parser = suite_results.Arguments(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--alpha", type=suite_results.bounded(float, 0, 1, strict=True), default=0.05,
+                        help="significance level of the U test")
+    parser.add_argument("--margin", type=suite_results.bounded(float, 0), default=0.05,
                         help="how far from the drift a routine's median change must lie to differ")
     parser.add_argument("old")
     parser.add_argument("new")
@@ -90,8 +82,15 @@ def main():
     args = parser.parse_args()
     if not os.path.exists(COMPARE):
         sys.exit(f"compare_runs: {COMPARE} is missing (Debian package libbenchmark-tools)")
-    from scipy.stats import binomtest  # SciPy is compare.py's dependency too
-    old, new = load(args.old), load(args.new)
+    try:
+        from scipy.stats import binomtest  # SciPy is compare.py's dependency too
+    except ImportError:
+        sys.exit("compare_runs: needs SciPy (Debian package python3-scipy, for /usr/bin/python3)")
+    old, new = suite_results.read(args.old), suite_results.read(args.new)
+    try:
+        open(args.table, "w").close()
+    except OSError as e:
+        sys.exit(f"compare_runs: cannot write {args.table}: {e.strerror or e}")
 
     versions = sorted({key for r in (old, new) for key in r.get("context", {}) if key.endswith("_version")}
                       - set(CONTEXT))
@@ -141,7 +140,9 @@ def main():
                     print(f"  compare.py: still running after {time.monotonic() - started:.0f} s", flush=True)
             if run.returncode != 0:
                 errors.seek(0)
-                sys.exit(f"compare_runs: compare.py failed ({run.returncode}): {errors.read().strip()}")
+                # Its last line says why (a traceback's is the exception).
+                sys.exit(f"compare_runs: compare.py failed ({run.returncode}): "
+                         f"{(errors.read().strip().splitlines() or [''])[-1]}")
         report = json.load(dump)
 
     # The time the suite's GB/s come from: the processor time, unless a record has only the real
@@ -224,4 +225,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    suite_results.run(main, "compare_runs")

@@ -19,8 +19,6 @@ much faster or slower than its own; it cannot tell apart two routines of nearly 
 Exit code 0 when every row agrees, 1 otherwise.
 """
 
-import argparse
-import json
 import os
 import re
 import statistics
@@ -62,15 +60,23 @@ def suite_ns(best, routine, size):
     raise LookupError(f"the suite has no figures for BM_{routine} around {size} bytes")
 
 
+def execute(command):
+    """Runs Command, with a line and exit code 1 when it cannot be started."""
+    try:
+        return subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True)
+    except OSError as e:
+        sys.exit(f"report_check: cannot run {command[0]}: {e.strerror or e}")
+
+
 def measure_suite(benchmarks, rows, sizes):
     """The fastest repetition of each of the report's routines at Sizes, measured now."""
     pattern = f"^BM_({'|'.join(rows.values())})/({'|'.join(map(str, sizes))})$"
-    run = subprocess.run([benchmarks, f"--benchmark_filter={pattern}", "--benchmark_min_time=0.01",
-                          "--benchmark_repetitions=5", "--benchmark_format=json"], capture_output=True)
+    run = execute([benchmarks, f"--benchmark_filter={pattern}", "--benchmark_min_time=0.01",
+                   "--benchmark_repetitions=5", "--benchmark_format=json"])
     if run.returncode != 0:
         sys.exit(f"report_check: {benchmarks} exited with {run.returncode}: "
                  f"{run.stderr.decode(errors='replace').strip()}")
-    results = suite_results.Results(json.loads(run.stdout))
+    results = suite_results.Results(suite_results.parse(run.stdout, benchmarks))
     if results.errors:
         for name, message in results.errors:
             print(f"{name}: {message}", file=sys.stderr)
@@ -79,18 +85,22 @@ def measure_suite(benchmarks, rows, sizes):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser = suite_results.Arguments(description=__doc__.split("\n\n")[0])
     parser.add_argument("benchmarks", help="the suite's executable")
     parser.add_argument("hashbench")
-    parser.add_argument("--factor", type=float, default=1.5, help="allowed ratio either way")
+    parser.add_argument("--factor", type=suite_results.bounded(float, 1), default=1.5, help="allowed ratio either way")
     parser.add_argument("--min-size", type=int, default=16384, choices=range(1, LARGEST + 1),
                         metavar="BYTES", help="smallest pass compared")
-    parser.add_argument("--passes", type=int, default=9, help="fewest passes to compare")
-    parser.add_argument("--rounds", type=int, default=5, help="fewest runs of hashbench")
-    parser.add_argument("--runs", type=int, default=30, help="most runs of hashbench")
+    parser.add_argument("--passes", type=suite_results.bounded(int, 1), default=9, help="fewest passes to compare")
+    parser.add_argument("--rounds", type=suite_results.bounded(int, 1), default=5, help="fewest runs of hashbench")
+    parser.add_argument("--runs", type=suite_results.bounded(int, 1), default=30, help="most runs of hashbench")
     parser.add_argument("--cpu", type=int, help="the processor to run on (default: the last one)")
     args = parser.parse_args()
 
+    # Before any round: a wrong path would otherwise show only after the suite's first one.
+    for program in (args.benchmarks, args.hashbench):
+        if not (os.path.isfile(program) and os.access(program, os.X_OK)):
+            sys.exit(f"report_check: {program} is not a program that can be run")
     # One processor for both; the children inherit it.
     try:
         os.sched_setaffinity(0, {args.cpu if args.cpu is not None else max(os.sched_getaffinity(0))})
@@ -110,7 +120,7 @@ def main():
     passes = []
     for done in range(1, args.runs + 1):
         best = measure_suite(args.benchmarks, rows, sizes)
-        run = subprocess.run([args.hashbench], stdin=subprocess.DEVNULL, capture_output=True)
+        run = execute([args.hashbench])
         if run.returncode != 0:
             sys.exit(f"report_check: {args.hashbench} exited with {run.returncode}: "
                      f"{run.stderr.decode(errors='replace').strip()}")
@@ -145,4 +155,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    suite_results.run(main, "report_check")

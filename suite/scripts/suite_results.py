@@ -1,6 +1,14 @@
-"""Reads the suite's JSON (Google Benchmark's --benchmark_out) into figures by routine and case."""
+"""Reads the suite's JSON (Google Benchmark's --benchmark_out) into figures by routine and case.
 
+    suite_results.py BENCH_JSON...
+
+checks that each file is a whole record of the suite: exit code 0 if so, else a line saying why
+and exit code 1 (`make bench` keeps the previous record unless the new one passes).
+"""
+
+import argparse
 import json
+import math
 import os
 import re
 import statistics
@@ -166,9 +174,165 @@ class Results:
         return sorted((k[4], v) for k, v in self.figures.items() if k[:4] == (routine, mode, content, offset))
 
 
-def load(path):
+class Arguments(argparse.ArgumentParser):
+    """The scripts' command lines: a bad one is one line, with argparse's exit code 2."""
+
+    def error(self, message):
+        self.exit(2, f"{self.prog}: {message} (--help shows the usage)\n")
+
+
+def bounded(kind, low, high=math.inf, strict=False):
+    """An argument's type: a Kind (int or float) from Low to High, both left out when Strict."""
+    def convert(text):
+        try:
+            value = kind(text)
+        except ValueError:
+            value = math.nan
+        inside = low < value < high if strict else low <= value <= high
+        if not (inside and math.isfinite(value)):
+            words = "whole number" if kind is int else "number"
+            limits = (f"above {low} and below {high}" if strict else
+                      f"of {low} or more" if high == math.inf else f"from {low} to {high}")
+            raise argparse.ArgumentTypeError(f"{text!r} is not a {words} {limits}")
+        return value
+    return convert
+
+
+class NotARecord(ValueError):
+    """Why a JSON document is not a whole record of the suite."""
+
+
+NUMBER, NULL = (int, float), type(None)
+# The type of each field of a benchmark, where it has the field, as Google Benchmark writes it.
+FIELDS = {"name": str, "run_name": str, "run_type": str, "aggregate_name": str, "aggregate_unit": str,
+          "time_unit": str, "error_occurred": bool, "error_message": str, "repetitions": int,
+          "iterations": int, "real_time": NUMBER, "cpu_time": NUMBER, "bytes_per_second": NUMBER,
+          "cycles_per_byte": NUMBER, "core_ghz": NUMBER}
+# What every benchmark that did not fail has.
+MEASURED = ("real_time", "cpu_time", "time_unit")
+ROWS = row_table.CONTEXT_KEY
+# The context's entries that the scripts read as text.
+CONTEXT_TEXT = ("date", "platform", "cpu_model", "vector_width", "pinned_cpu", "compiler", "build_flags",
+                "hashbench_version", "core_clock_ghz", "core_clock", "peers_left_out", "timed_by",
+                "suite_arguments", "hashbench_sizes", ROWS)
+# The type of each fact of a row that the scripts read ("family" only in rows that name it), and
+# the kinds of row.
+ROW_FIELDS = {"routine": str, "label": (str, NULL), "group": (int, NULL), "bits": int, "kind": str,
+              "family": (str, NULL)}
+KINDS = ("ours", "library", "peer", "reference")
+WANTED = {str: "a string", int: "a whole number", NUMBER: "a number", bool: "true or false",
+          (str, NULL): "a string or null", (int, NULL): "a whole number or null"}
+
+
+def a(value):
+    """A JSON value's type in words: "a string", "a list"."""
+    return {NULL: "null", bool: "true or false", int: "a number", float: "a number", str: "a string",
+            list: "a list", dict: "an object"}[type(value)]
+
+
+def fits(value, wanted):
+    """Whether Value is of the type Wanted; true and false are no numbers."""
+    return isinstance(value, wanted) and (wanted is bool or not isinstance(value, bool))
+
+
+def check_rows(text):
     try:
-        with open(path) as f:
-            return Results(json.load(f))
-    except (OSError, ValueError) as e:
-        sys.exit(f"{path}: cannot read the suite's results: {e}")
+        rows = json.loads(text)
+    except ValueError as e:
+        raise NotARecord(f"its rows ({ROWS}) are not JSON: {e}") from None
+    if not isinstance(rows, list) or not all(isinstance(r, dict) for r in rows):
+        raise NotARecord(f"its rows ({ROWS}) are not a list of objects")
+    for r in rows:
+        for field, wanted in ROW_FIELDS.items():
+            if not fits(r.get(field), wanted) and (field != "family" or field in r):
+                raise NotARecord(f"its row {r.get('routine')!r} has {field} {a(r.get(field))}, not {WANTED[wanted]}")
+        if r["kind"] not in KINDS:
+            raise NotARecord(f"its row {r['routine']!r} is of an unknown kind {r['kind']!r}")
+
+
+def check(document):
+    """Raises NotARecord unless Document is a whole record of the suite: an object with a context
+    and a list of benchmarks, each field of the type Google Benchmark writes, every figure above
+    zero, and at least one benchmark of the suite."""
+    if not isinstance(document, dict):
+        raise NotARecord(f"{a(document)}, not an object")
+    context, benchmarks = document.get("context"), document.get("benchmarks")
+    if not isinstance(context, dict) or not isinstance(benchmarks, list):
+        raise NotARecord('it lacks Google Benchmark\'s "context" object or "benchmarks" list')
+    for key in CONTEXT_TEXT:
+        if key in context and not isinstance(context[key], str):
+            raise NotARecord(f"its context's {key} is {a(context[key])}, not a string")
+    sizes = context.get("hashbench_sizes")
+    if sizes and not all(part.isdigit() and int(part) > 0 for part in sizes.split(",")):
+        raise NotARecord(f"its context's hashbench_sizes {sizes!r} are not sizes")
+    if context.get(ROWS):
+        check_rows(context[ROWS])
+    ours = 0
+    for number, b in enumerate(benchmarks, 1):
+        if not isinstance(b, dict) or not isinstance(b.get("name"), str):
+            raise NotARecord(f"its benchmark {number} is not an object with a name")
+        for field, wanted in FIELDS.items():
+            if field in b and not fits(b[field], wanted):
+                raise NotARecord(f"{b['name']}: {field} is {a(b[field])}, not {WANTED[wanted]}")
+        key = parse_name(b.get("run_name", b["name"]))
+        ours += key is not None
+        if b.get("error_occurred"):
+            continue
+        missing = [field for field in MEASURED if field not in b]
+        if missing:
+            raise NotARecord(f"{b['name']}: no {', '.join(missing)}")
+        if b["time_unit"] not in TO_NS:
+            raise NotARecord(f"{b['name']}: time_unit {b['time_unit']!r} is not one of {', '.join(TO_NS)}")
+        # The figures that the scripts divide by: those of each repetition and the median.
+        if key is not None and (b.get("run_type") == "iteration" or b.get("aggregate_name") == "median") \
+                and not (b["real_time"] > 0 and b.get("bytes_per_second", 0) > 0):
+            raise NotARecord(f"{b['name']}: its real_time and bytes_per_second must be above 0")
+    if ours == 0:
+        raise NotARecord(f"0 benchmarks of the suite (BM_<routine>/<size>) among its {len(benchmarks)}")
+
+
+def parse(text, source):
+    """The record in Text (from Source, a file or a program), checked; exits with a line saying why
+    it is not a whole record of the suite."""
+    try:
+        document = json.loads(text)
+        check(document)
+        return document
+    except NotARecord as e:
+        sys.exit(f"{source}: not a whole record of the suite: {e}")
+    except (ValueError, RecursionError) as e:
+        sys.exit(f"{source}: not a whole record of the suite: not JSON ({e})")
+
+
+def read(path):
+    """The record at Path, checked as parse checks it."""
+    try:
+        with open(path, "rb") as f:
+            text = f.read()
+    except OSError as e:
+        sys.exit(f"{path}: cannot read the suite's results: {e.strerror or e}")
+    return parse(text, path)
+
+
+def load(path):
+    return Results(read(path))
+
+
+def run(main, name):
+    """Runs a script's Main: an output that cannot be written (a full disk, a pipe closed early) is
+    one line and exit code 1, not a traceback."""
+    try:
+        main()
+        sys.stdout.flush()
+    except OSError as e:
+        # Python would flush standard output again at exit, and fail again.
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+        sys.exit(f"{name}: cannot write {e.filename or 'its output'}: {e.strerror or e}")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        print("usage: suite_results.py BENCH_JSON...", file=sys.stderr)
+        sys.exit(2)
+    for name in sys.argv[1:]:
+        read(name)

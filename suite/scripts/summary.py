@@ -151,7 +151,8 @@ def say(text):
 
 def main():
     if len(sys.argv) != 2:
-        sys.exit("usage: summary.py BENCH_JSON")
+        print("usage: summary.py BENCH_JSON", file=sys.stderr)
+        sys.exit(2)
     path = sys.argv[1]
     results = suite_results.load(path)
     rows = {r["routine"]: r for r in results.rows}
@@ -220,4 +221,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    suite_results.run(main, "summary")
