@@ -1,7 +1,9 @@
 // Google Benchmark's usual main, but a routine that returned a wrong result fails the run,
 // --list-rows prints the suite's routines with their rows' facts instead of running anything,
 // --list-sizes the sizes it measures (one a line, ascending), --paired times routines side by side,
-// --progress shows how far the suite is, and the console table counts 10^9 bytes to the GB.
+// --progress shows how far the suite is, --verdict_rounds=N first times each family side by side
+// for the verdicts (into the record's context), --report_cases keeps only the cases of the report's
+// own calls, and the console table counts 10^9 bytes to the GB.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include "suite/context.h"
 #include "suite/paired.h"
 #include "suite/suite.h"
+#include "suite/verdict_rounds.h"
 
 namespace {
 
@@ -44,6 +47,24 @@ class Console : public benchmark::ConsoleReporter {
   }
 };
 
+// A whole number in [Least, Most] after Prefix in Arg, or -1.
+long Setting(const char* Arg, const char* Prefix, long Least, long Most) {
+  const std::size_t n = std::strlen(Prefix);
+  if (std::strncmp(Arg, Prefix, n) != 0) return -1;
+  const char* text = Arg + n;
+  if (*text == '\0' || std::strspn(text, "0123456789") != std::strlen(text) || std::strlen(text) > 9) return -2;
+  const long value = std::atol(text);
+  return value >= Least && value <= Most ? value : -2;
+}
+
+// Google Benchmark's filter for the cases the report makes (independent calls over zero bytes at
+// an aligned start), which the summary, the verdicts and the chart read.
+std::string ReportCasesFilter() {
+  std::string routines;
+  for (const suite::Entrant& entrant : suite::Entrants()) routines += (routines.empty() ? "" : "|") + entrant.routine;
+  return "--benchmark_filter=^BM_(" + routines + ")/[0-9]+$";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,31 +77,73 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (suite::PairedRequested(argc, argv)) return suite::RunPaired(argc, argv);
-  // --progress (ours, taken out before Google Benchmark reads the rest): how far the suite is,
-  // on standard error.
-  bool progress = false;
+  // Ours, taken out before Google Benchmark reads the rest: --progress, how far the suite is, on
+  // standard error; --report_cases and the verdicts' rounds.
+  bool progress = false, report_cases = false, filtered = false;
+  suite::VerdictSettings verdicts;
   int repetitions = 1;
   bool console = true;                // Google Benchmark's default format
   std::string min_time = "0.5";       // and minimum time
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--progress") == 0) {
+  std::vector<char*> args(argv, argv + argc + 1);
+  for (std::size_t i = 1; i + 1 < args.size(); ++i) {
+    const char* arg = args[i];
+    long value = -1;
+    bool ours = true;
+    if (std::strcmp(arg, "--progress") == 0) {
       progress = true;
-      for (int j = i; j < argc; ++j) argv[j] = argv[j + 1];
-      --argc;
+    } else if (std::strcmp(arg, "--report_cases") == 0) {
+      report_cases = true;
+    } else if ((value = Setting(arg, "--verdict_rounds=", 0, 100000)) != -1) {
+      verdicts.rounds = static_cast<int>(value);
+    } else if ((value = Setting(arg, "--verdict_batch_us=", 1, 1000000)) != -1) {
+      verdicts.batch_us = static_cast<double>(value);
+    } else {
+      ours = false;
+    }
+    if (value == -2) {
+      std::fprintf(stderr, "hashbench_benchmarks: %s takes a whole number (rounds 0 to 100000, "
+                   "microseconds 1 to 1000000)\n", arg);
+      return 1;
+    }
+    if (ours) {
+      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
       --i;
-    } else if (std::strncmp(argv[i], "--benchmark_repetitions=", 24) == 0) {
-      repetitions = std::atoi(argv[i] + 24);
-    } else if (std::strncmp(argv[i], "--benchmark_min_time=", 21) == 0) {
-      min_time = argv[i] + 21;
-    } else if (std::strncmp(argv[i], "--benchmark_format=", 19) == 0) {
-      console = std::strcmp(argv[i] + 19, "console") == 0;
+      continue;
+    }
+    filtered |= std::strncmp(arg, "--benchmark_filter=", 19) == 0;
+    if (std::strncmp(arg, "--benchmark_repetitions=", 24) == 0) {
+      repetitions = std::atoi(arg + 24);
+    } else if (std::strncmp(arg, "--benchmark_min_time=", 21) == 0) {
+      min_time = arg + 21;
+    } else if (std::strncmp(arg, "--benchmark_format=", 19) == 0) {
+      console = std::strcmp(arg + 19, "console") == 0;
     }
   }
+  if (report_cases && filtered) {
+    std::fprintf(stderr, "hashbench_benchmarks: --report_cases chooses the benchmarks itself; give no --benchmark_filter\n");
+    return 1;
+  }
+  std::string filter = ReportCasesFilter();
+  if (report_cases) args.insert(args.end() - 1, filter.data());
+  argc = static_cast<int>(args.size()) - 1;
+  argv = args.data();
   // Every record carries the rows it was measured with.
   benchmark::AddCustomContext("hashbench_rows", suite::RowsJson());
   suite::AddMachineContext(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Before the suite, whose context they go into.
+  bool rounds_failed = false;
+  if (verdicts.rounds > 0) {
+    std::string error;
+    const std::string rounds = suite::RunVerdictRounds(verdicts, progress, error);
+    if (rounds.empty()) {
+      std::fprintf(stderr, "hashbench_benchmarks: the verdicts' rounds: %s\n", error.c_str());
+      rounds_failed = true;
+    } else {
+      benchmark::AddCustomContext("verdict_rounds", rounds);
+    }
+  }
   if (progress) suite::StartProgress(repetitions, min_time);
   if (progress && std::strcmp(suite::PeersLeftOut(), "none") != 0)
     std::fprintf(stderr, "suite: peers left out: %s\n", suite::PeersLeftOut());
@@ -96,5 +159,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "hashbench_benchmarks: %d benchmark(s) found a wrong result\n", suite::Failures());
     return 1;
   }
-  return 0;
+  return rounds_failed ? 1 : 0;
 }

@@ -58,7 +58,8 @@ void ForEachSuiteRow(Visitor&& Visit) {
 const bool registered = [] {
   ForEachSuiteRow([](const auto& row) {
     suite::Register(row.info.routine, row.info.reference, row.compute, peers::PrecheckOf(row));
-    suite::EnterPaired(row.info.routine, row.info.reference, row.compute, peers::PrecheckOf(row));
+    suite::EnterPaired(row.info.routine, row.info.reference, row.compute, peers::PrecheckOf(row), row.info.family,
+                       row.info.kind);
   });
   return true;
 }();
@@ -84,6 +85,10 @@ const char* KindName(Kind K) {
   return "";
 }
 
+}  // namespace
+
+namespace suite {
+
 // null for the read limit, which belongs to no family.
 const char* FamilyName(rows::Family F) {
   switch (F) {
@@ -95,10 +100,6 @@ const char* FamilyName(rows::Family F) {
   }
   return nullptr;
 }
-
-}  // namespace
-
-namespace suite {
 
 std::string RowsJson() {
   std::string json = "[";
