@@ -89,25 +89,13 @@ const char* KindName(Kind K) {
 
 namespace suite {
 
-// null for the read limit, which belongs to no family.
-const char* FamilyName(rows::Family F) {
-  switch (F) {
-    case rows::Family::Crc32: return "CRC-32";
-    case rows::Family::Crc32c: return "CRC-32C";
-    case rows::Family::Hash32: return "32-bit hashes";
-    case rows::Family::Hash64: return "64-bit hashes";
-    case rows::Family::None: return nullptr;
-  }
-  return nullptr;
-}
-
 std::string RowsJson() {
   std::string json = "[";
   ForEachSuiteRow([&](const auto& row) {
     const rows::RowInfo& r = row.info;
     if (json.size() > 1) json += ",";
     json += "\n  {\"routine\": " + Quoted(r.routine) + ", \"label\": " + Quoted(r.label) + ", \"group\": " +
-            (r.group != 0 ? std::to_string(r.group) : "null") + ", \"family\": " + Quoted(FamilyName(r.family)) + ", \"bits\": " + std::to_string(row.bits) +
+            (r.group != 0 ? std::to_string(r.group) : "null") + ", \"family\": " + Quoted(rows::FamilyName(r.family)) + ", \"bits\": " + std::to_string(row.bits) +
             ", \"kind\": " + Quoted(KindName(r.kind)) + ", \"reference\": " + Quoted(rows::ReferenceName(r.reference)) +
             ", \"about\": " + Quoted(r.about) + "}";
   });

@@ -59,8 +59,6 @@ int Failures();
 // Every routine of the suite with its row's facts, as a JSON array in the suite's order: for
 // --list-rows and the record's context, so that scripts never keep their own list.
 std::string RowsJson();
-// A family's name in the records ("CRC-32", "64-bit hashes"); null for the read limit's, which has none.
-const char* FamilyName(rows::Family F);
 // The peers that the build left out, and why ("none" when it has them all).
 const char* PeersLeftOut();
 void CountFailure(const std::string& benchmark);

@@ -83,7 +83,7 @@ std::string RunVerdictRounds(const VerdictSettings& settings, bool progress, std
           batches.push_back(std::move(batch));
         }
       const auto times = rounds::Interleave(batches, calls, nullptr, 0, settings.rounds, settings.seed + set);
-      json += std::string(set > 0 ? "," : "") + "\n {\"family\": \"" + FamilyName(family) + "\", \"low\": " +
+      json += std::string(set > 0 ? "," : "") + "\n {\"family\": \"" + rows::FamilyName(family) + "\", \"low\": " +
               std::to_string(range.low) + ", \"high\": " + std::to_string(range.high) + ", \"sizes\": [";
       for (std::size_t s = 0; s < sizes.size(); ++s) json += (s > 0 ? ", " : "") + std::to_string(sizes[s]);
       json += "], \"routines\": [";
