@@ -133,7 +133,7 @@ bench-configure:
 # record of part of the suite only with PARTIAL=1.
 chart: ## build/throughput.png from build/bench.json (PARTIAL=1 for part of a suite) [chart]
 	@$(call install,chart)
-	@test -f $(BUILD)/bench.json || { echo "No $(BUILD)/bench.json yet: running make bench first (about two minutes)"; \
+	@test -f $(BUILD)/bench.json || { echo "No $(BUILD)/bench.json yet: running make bench first (about half a minute)"; \
 	  $(MAKE) bench; }
 	$(PYTHON) suite/scripts/chart.py $(if $(filter 1 yes true,$(PARTIAL)),--partial) $(BUILD)/bench.json $(BUILD)/throughput.png
 

@@ -481,7 +481,7 @@ ROUND_SETS = [
 ]
 ROUND_VERDICTS = """\
   CRC-32         16 to 64 KB    pascal = zlib1.dll (zlib_crc32) 1.020 (0.989 to 1.051): 10.0 GB/s, 0.300 cycles/B, 25% of the read limit; next libcrc32.dll (isal_crc32) 1.040 (1.037 to 1.043)
-  64-bit hashes  256 B to 4 KB  XXH3_64bits: 20.0 GB/s, 0.150 cycles/B, 120% of the read limit; next CityHash64 2.000 (2.000 to 2.000); beats the read limit: XXH3_64bits 0.833 (0.833 to 0.833)
+  64-bit hashes  256 B to 4 KB  XXH3_64bits: 20.0 GB/s, 0.150 cycles/B, 120% of the read limit; next CityHash64 2.000 (2.000 to 2.000); the read limit beaten by XXH3_64bits over the range 0.833 (0.833 to 0.833), XXH3_64bits at 256 B 0.833 (0.833 to 0.833), XXH3_64bits at 4,096 B 0.625 (0.625 to 0.625)
   64-bit hashes  1 to 64 B      XXH3_64bits: 10.0 GB/s, 0.300 cycles/B, 25% of the read limit; next CityHash64 1.200 (1.200 to 1.200)
 """
 

@@ -169,8 +169,10 @@ def round_verdicts(results, rows):
         if v.next:
             routine, iv = v.next
             line += f"; next {suite_results.title(rows.get(routine, {'label': None, 'routine': routine}))} {iv.text()}"
-        if v.beaten:
-            line += "; beats the read limit: " + ", ".join(f"{routine} {iv.text()}" for routine, iv in v.beaten)
+        beaten = ([f"{routine} over the range {iv.text()}" for routine, iv in v.beaten]
+                  + [f"{routine} at {size:,} B {iv.text()}" for routine, size, iv in v.beaten_at])
+        if beaten:
+            line += "; the read limit beaten by " + ", ".join(beaten)
         lines.append(line)
     return lines
 

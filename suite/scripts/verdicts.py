@@ -51,7 +51,8 @@ def ratios(ns, a, b):
 class Verdict:
     """One family and range: the fastest routine, those tied with it and the next one (each with
     its Interval over the fastest), the fastest's GB/s and share of the read limit, and the
-    routines whose time lies below the read limit's beyond the interval."""
+    routines whose time lies below the read limit's beyond the interval: over the range, and at
+    any one of its sizes."""
 
     def __init__(self, document, entry, limit):
         self.family, self.low, self.high = entry["family"], entry["low"], entry["high"]
@@ -80,6 +81,7 @@ class Verdict:
         self.share = None if at is None else statistics.median(ratios(ns, at, fastest))
         self.beaten = [] if at is None else [
             (routines[i], iv) for i in candidates if (iv := Interval(ratios(ns, i, at), rank)).high < 1]
+        self.beaten_at = beaten_at(entry, limit, rank)
 
 
 def verdicts(document, limit):
@@ -88,20 +90,20 @@ def verdicts(document, limit):
     return [Verdict(document, entry, limit) for entry in document["sets"]]
 
 
+def beaten_at(entry, limit, rank):
+    """[(routine, size, Interval)] of a family and range: each routine and size at which its time
+    lies below the read limit's, beyond the interval."""
+    routines, ns = entry["routines"], entry["ns"]
+    if limit not in routines:
+        return []
+    at = routines.index(limit)
+    return [(routine, size, iv) for i, routine in enumerate(routines) if i != at
+            for s, size in enumerate(entry["sizes"])
+            if (iv := Interval([row[i][s] / row[at][s] for row in ns], rank)).high < 1]
+
+
 def ceiling_beaten(document, limit):
-    """[(family, routine, size, Interval)]: each routine and size at which its time lies below the
-    read limit's, beyond the interval, in the rounds."""
-    found = []
-    for entry in document["sets"]:
-        routines, ns = entry["routines"], entry["ns"]
-        if limit not in routines:
-            continue
-        at = routines.index(limit)
-        for i, routine in enumerate(routines):
-            for s, size in enumerate(entry["sizes"]):
-                if i == at:
-                    continue
-                iv = Interval([row[i][s] / row[at][s] for row in ns], document["rank"])
-                if iv.high < 1:
-                    found.append((entry["family"], routine, size, iv))
-    return found
+    """[(family, routine, size, Interval)]: every routine and size of the rounds at which the read
+    limit was beaten."""
+    return [(entry["family"], *found) for entry in document["sets"]
+            for found in beaten_at(entry, limit, document["rank"])]
