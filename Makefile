@@ -19,7 +19,7 @@ TEST_STAGES := test-release test-sanitize test-win32 test-arm64 test-s390x test-
 MAKEFLAGS += --no-print-directory
 
 .DEFAULT_GOAL := run
-.PHONY: help run test $(TEST_STAGES) fuzz bench bench-configure paired chart compare win32 clean deps
+.PHONY: help run test $(TEST_STAGES) fuzz bench bench-configure bench-win32 paired chart compare win32 clean deps
 
 help: ## this list
 	@echo "Targets (each first installs the Debian packages of the purposes it names):"
@@ -96,15 +96,7 @@ bench: bench-configure ## the suite's verdicts, the report check, a summary; BEN
 	@$(call build,$(BUILD),hashbench hashbench_benchmarks) >$(BUILD)/bench-build.log 2>&1; \
 	  status=$$?; $(call quiet,$(BUILD)/bench-build.log); exit $$status
 	@echo "Running the suite$(if $(BENCH_CPU), on processor $(BENCH_CPU))$(if $(BENCH_FILTER), for /$(BENCH_FILTER)/)..."
-	@status=0; $(if $(BENCH_CPU),taskset -c $(BENCH_CPU)) $(BUILD)/suite/hashbench_benchmarks --progress $(BENCH_ARGS) \
-	  $(if $(BENCH_FILTER),--benchmark_filter='$(BENCH_FILTER)',$(if $(filter full,$(BENCH)),,--report_cases) $(VERDICT_ARGS)) \
-	  --benchmark_out=$(BUILD)/bench.json.new --benchmark_out_format=json >$(BUILD)/bench.txt || status=$$?; \
-	if ! grep -q '"benchmarks"' $(BUILD)/bench.json.new 2>/dev/null; then \
-	  rm -f $(BUILD)/bench.json.new; \
-	  echo "make bench: the suite wrote no record (exit $$status; $(BUILD)/bench.txt has its output); $(BUILD)/bench.json is as it was" >&2; \
-	  tail -n 3 $(BUILD)/bench.txt >&2; exit 1; \
-	fi; \
-	mv $(BUILD)/bench.json.new $(BUILD)/bench.json; \
+	@$(call run_suite,$(BUILD)/suite/hashbench_benchmarks,$(BUILD)); \
 	check=0; if [ $$status -eq 0 ]; then \
 	  echo "Checking the report's microseconds against the suite's..."; \
 	  $(PYTHON) suite/scripts/report_check.py $(if $(BENCH_CPU),--cpu $(BENCH_CPU)) \
@@ -137,6 +129,18 @@ chart: ## build/throughput.png from build/bench.json (PARTIAL=1 for part of a su
 	  $(MAKE) bench; }
 	$(PYTHON) suite/scripts/chart.py $(if $(filter 1 yes true,$(PARTIAL)),--partial) $(BUILD)/bench.json $(BUILD)/throughput.png
 
+# The Windows suite under Wine, as make bench runs the suite on Linux: its record in
+# build-win32/bench.json (build-win32/bench.txt), then the summary and its verdicts. Wine runs
+# the program's own code on the processor, so these are the figures of 32-bit Windows code on
+# this machine. Wine's server starts first, unpinned, so that only the suite runs on BENCH_CPU.
+# The chart of it: make chart BUILD=build-win32.
+bench-win32: win32 ## the Windows suite under Wine: build-win32/bench.json, a summary [win32 chart]
+	@$(call install,chart)
+	@tests/wine.sh --start $(WINE_PREFIX)
+	@echo "Running the Windows suite under Wine$(if $(BENCH_CPU), on processor $(BENCH_CPU))$(if $(BENCH_FILTER), for /$(BENCH_FILTER)/)..."
+	@$(call run_suite,tests/wine.sh $(WINE_PREFIX) $(WIN32_BUILD)/hashbench_benchmarks.exe,$(WIN32_BUILD)); \
+	$(PYTHON) suite/scripts/summary.py $(WIN32_BUILD)/bench.json || exit $$?; exit $$status
+
 compare: ## A=build/old.json B=build/bench.json: which routines differ beyond chance [compare]
 	@$(call install,compare)
 	@test -n "$(A)" && test -n "$(B)" || { echo "usage: make compare A=build/old.json B=build/bench.json"; exit 2; }
@@ -150,14 +154,15 @@ win32: ## the 32-bit Windows build: build-win32/dist and its zip [win32 sources-
 	@echo "make win32: the output of each step goes to $(WIN32_LOG)"
 	@: >$(WIN32_LOG)
 	@echo "make win32: the packages"; $(call install,win32) >>$(WIN32_LOG) 2>&1 || $(win32_failed)
-	@echo "make win32: Debian's sources of the DLLs"; \
+	@echo "make win32: Debian's sources of the DLLs, Google Benchmark and the suite's peers"; \
 	 tools/fetch-sources $(WIN32_BUILD) $$(tools/packages sources-win32) >>$(WIN32_LOG) 2>&1 || $(win32_failed)
 	@echo "make win32: configuring"; \
 	 { $(call configure,$(WIN32_BUILD),-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/i686-w64-mingw32.cmake \
-	     -DCMAKE_BUILD_TYPE=Release -DHASHBENCH_BENCHMARKS=OFF \
-	     -DHASHBENCH_WIN32_SOURCES=$(abspath $(WIN32_BUILD))/src -DHASHBENCH_WINE_PREFIX=$(WINE_PREFIX)); } \
+	     -DCMAKE_BUILD_TYPE=Release -DHASHBENCH_BENCHMARKS=ON \
+	     -DHASHBENCH_WIN32_SOURCES=$(abspath $(WIN32_BUILD))/src -DHASHBENCH_WINE_PREFIX=$(WINE_PREFIX) \
+	     '-DHASHBENCH_SUITE_ARGS=$(strip $(BENCH_ARGS))'); } \
 	   >>$(WIN32_LOG) 2>&1 || $(win32_failed)
-	@echo "make win32: building the program, the DLLs and the tests (under a minute)"; \
+	@echo "make win32: building the program, the DLLs, the suite and the tests (about a minute)"; \
 	 $(call build,$(WIN32_BUILD)) >>$(WIN32_LOG) 2>&1 || $(win32_failed)
 	@echo "make win32: the folder and its zip"; $(call build,$(WIN32_BUILD),dist) >>$(WIN32_LOG) 2>&1 || $(win32_failed)
 	@echo "The Windows folder: $(WIN32_BUILD)/dist/"
@@ -229,6 +234,19 @@ WIN32_LOG   := $(WIN32_BUILD)/win32.log
 configure = if [ -f $(1)/CMakeCache.txt ]; then \
               $(if $(strip $(2) $(CMAKE_ARGS)),cmake -S . -B $(1) $(2) $(CMAKE_ARGS),:); \
             else cmake -S . -B $(1) $(2) $(3) $(CMAKE_ARGS); fi
+# $(call run_suite,COMMAND,DIR): runs the suite COMMAND with BENCH_ARGS (and BENCH_FILTER, or else
+# the verdicts' rounds and, unless BENCH=full, the report's cases only; pinned to BENCH_CPU when given) into DIR/bench.json, its context and console table into DIR/bench.txt;
+# $$status is then the suite's exit code. A suite that wrote no record fails the recipe, and
+# DIR/bench.json stays as it was.
+run_suite = status=0; $(if $(BENCH_CPU),taskset -c $(BENCH_CPU)) $(1) --progress $(BENCH_ARGS) \
+	  $(if $(BENCH_FILTER),--benchmark_filter='$(BENCH_FILTER)',$(if $(filter full,$(BENCH)),,--report_cases) $(VERDICT_ARGS)) \
+	  --benchmark_out=$(2)/bench.json.new --benchmark_out_format=json >$(2)/bench.txt || status=$$?; \
+	if ! grep -q '"benchmarks"' $(2)/bench.json.new 2>/dev/null; then \
+	  rm -f $(2)/bench.json.new; \
+	  echo "make $@: the suite wrote no record (exit $$status; $(2)/bench.txt has its output); $(2)/bench.json is as it was" >&2; \
+	  tail -n 3 $(2)/bench.txt >&2; exit 1; \
+	fi; \
+	mv $(2)/bench.json.new $(2)/bench.json
 # $(call quiet,LOG): a configure and build log without its progress lines (warnings and errors
 # stay).
 quiet = grep -Ev '^-- |^\[ *[0-9]+%\]|^\[[0-9]+/[0-9]+\]| Built target |^Build files have been' $(1)

@@ -47,9 +47,15 @@ void RunPass(uint32_t DataSize) {
   rows::ForEachRow(Table, [&](const auto& row) {
     if (group != 0 && row.info.group != group) Output.WriteLn();
     group = row.info.group;
-    SetRunningRow(row.info.label);  // for the report of a crash in the row
-    const uint64_t hash = Measure(T, buffer, DataSize, Iterations, row.compute);
-    SetRunningRow(nullptr);
+    // For the report of a crash or an exit in the row; no longer running once it has raised.
+    struct Running {
+      explicit Running(const char* Label) { SetRunningRow(Label); }
+      ~Running() { SetRunningRow(nullptr); }
+    };
+    const uint64_t hash = [&] {
+      const Running running(row.info.label);
+      return Measure(T, buffer, DataSize, Iterations, row.compute);
+    }();
     ReportResult(row.info.label, hash, T);
   });
 }

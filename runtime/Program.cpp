@@ -1,6 +1,7 @@
 #include "runtime/Program.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 
 #include "runtime/Console.h"
@@ -22,6 +23,7 @@ void ReportEscaped(const char* ClassName, const char* Message) {
 int RunProgram(void (*MainBlock)()) {
   PrepareConsole();
   InstallTerminationHandlers();
+  std::atexit(SaveAtExitInARow);
   // A heap that cannot supply even a small block could not raise an error either: stop
   // before the main block.
   if (!HeapCanRaise()) {

@@ -25,6 +25,14 @@ void SetRunningRow(const char* Label) noexcept { runningRow.store(Label, std::me
 
 void SaveOutput() noexcept { Output.SaveLines(); }
 
+void SaveAtExitInARow() noexcept {
+  // Once: an exit passes through here and then, on Windows, through the end of the process too.
+  static std::atomic<bool> done{false};
+  if (runningRow.load(std::memory_order_relaxed) == nullptr || done.exchange(true)) return;
+  ReportFault("exit called");
+  SaveOutput();
+}
+
 void ReportFault(const char* Fault) noexcept {
   char line[160];
   std::size_t used = 0;

@@ -17,6 +17,14 @@ void SetRunningRow(const char* Label) noexcept;
 // the run, saving its output first, when an interrupt came while the write was under way.
 void EndIfInterrupted() noexcept;
 
+// For atexit: a library that ends the process from inside a row (exit) leaves through here, and
+// the lines measured so far go out, after the line naming the row.
+void SaveAtExitInARow() noexcept;
+
+// For the console's writes: -1 while no save is under way (wait as long as the output needs),
+// else the milliseconds left before a dying run stops waiting for its output.
+long SaveMillisecondsLeft() noexcept;
+
 // For the platform's handlers. Both use nothing but the console device.
 // Writes the lines that Output still holds.
 void SaveOutput() noexcept;

@@ -1,6 +1,6 @@
 #include <cerrno>
 #include <csignal>
-#include <initializer_list>
+#include <ctime>
 
 #include <unistd.h>
 
@@ -9,17 +9,43 @@
 
 namespace {
 
+// Every signal that ends a process by default and can be caught, other than the faults below:
+// each one saves the output and then ends the run by itself. The real-time signals, SIGRTMIN to
+// SIGRTMAX, are known only at run time and join these there. SIGPIPE and SIGXFSZ are not here:
+// the console turns them into write errors.
+constexpr int EndingSignals[] = {
+    SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU,
+    SIGVTALRM, SIGPROF, SIGSYS, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
+// The signals of a fault in the running row (a library's abort and trap among them), with the
+// name that the line on standard error gives them.
+constexpr struct {
+  int signal;
+  const char* name;
+} Faults[] = {
+    {SIGSEGV, "SIGSEGV (invalid memory access)"}, {SIGBUS, "SIGBUS (bus error)"},
+    {SIGILL, "SIGILL (illegal instruction)"},     {SIGFPE, "SIGFPE (arithmetic fault)"},
+    {SIGABRT, "SIGABRT (abort)"},                 {SIGTRAP, "SIGTRAP (trace trap)"},
+};
+
 // The first handler to run saves the output; one that runs while it does (a second interrupt,
 // or a fault while saving) ends the process at once.
 volatile std::sig_atomic_t handling = 0;
 // An interrupt that came during a system write of the output, for the console to act on once the
 // write has returned: only then is it known how much of the block the system took.
 volatile std::sig_atomic_t deferred = 0;
-// The signal the run ends by, once its output is being saved.
-volatile std::sig_atomic_t ending = 0;
 // Saving may wait on an output that takes nothing (a full pipe that nobody reads); after this long
-// the run ends by its signal all the same.
-constexpr unsigned SaveSeconds = 2;
+// the run ends by its signal all the same. The limit is a deadline that the writes wait to, not a
+// timer: every signal belongs to the user.
+constexpr long SaveMilliseconds = 2000;
+timespec saveDeadline{};
 
 // A fault may be a stack that has run out: its handler runs on a stack of its own.
 alignas(16) char faultStack[64 * 1024];
@@ -37,15 +63,14 @@ alignas(16) char faultStack[64 * 1024];
   _exit(128 + Signal);  // not reached: the default action of each of these signals ends the process
 }
 
-void OnSaveTimeout(int) { DieBy(ending); }
-
-// Fault: the fault's name for the line on standard error; null for an interrupt.
+// Fault: the fault's name for the line on standard error; null for an interrupt. The line goes
+// first: it is short, and it tells what happened even when the output takes nothing.
 [[noreturn]] void SaveAndDie(int Signal, const char* Fault) {
+  clock_gettime(CLOCK_MONOTONIC, &saveDeadline);
+  saveDeadline.tv_sec += SaveMilliseconds / 1000;
   handling = 1;
-  ending = Signal;
-  alarm(SaveSeconds);
-  SaveOutput();
   if (Fault != nullptr) ReportFault(Fault);
+  SaveOutput();
   DieBy(Signal);
 }
 
@@ -59,13 +84,9 @@ void OnInterrupt(int Signal) {
 }
 
 const char* FaultName(int Signal) {
-  switch (Signal) {
-    case SIGSEGV: return "SIGSEGV (invalid memory access)";
-    case SIGBUS: return "SIGBUS (bus error)";
-    case SIGILL: return "SIGILL (illegal instruction)";
-    case SIGFPE: return "SIGFPE (arithmetic fault)";
-    default: return "fault";
-  }
+  for (const auto& f : Faults)
+    if (f.signal == Signal) return f.name;
+  return "fault";
 }
 
 void OnFault(int Signal) {
@@ -92,9 +113,16 @@ void InstallTerminationHandlers() {
   stack.ss_sp = faultStack;
   stack.ss_size = sizeof faultStack;
   sigaltstack(&stack, nullptr);
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) Install(s, OnInterrupt, 0);
-  for (int s : {SIGSEGV, SIGBUS, SIGILL, SIGFPE}) Install(s, OnFault, SA_ONSTACK);
-  Install(SIGALRM, OnSaveTimeout, 0);
+  for (int s : EndingSignals) Install(s, OnInterrupt, 0);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) Install(s, OnInterrupt, 0);
+  // A fault that the parent left blocked would kill the run unseen: faults are always let in.
+  sigset_t faults;
+  sigemptyset(&faults);
+  for (const auto& f : Faults) {
+    Install(f.signal, OnFault, SA_ONSTACK);
+    sigaddset(&faults, f.signal);
+  }
+  sigprocmask(SIG_UNBLOCK, &faults, nullptr);
 }
 
 void EndIfInterrupted() noexcept {
@@ -102,4 +130,12 @@ void EndIfInterrupted() noexcept {
     deferred = 0;
     SaveAndDie(signal, nullptr);
   }
+}
+
+long SaveMillisecondsLeft() noexcept {
+  if (!handling) return -1;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const long left = (saveDeadline.tv_sec - now.tv_sec) * 1000 + (saveDeadline.tv_nsec - now.tv_nsec) / 1000000;
+  return left > 0 ? left : 0;
 }

@@ -1,13 +1,34 @@
 #include <windows.h>
 
+#include <csignal>
+
 #include "runtime/Console.h"
 #include "runtime/Termination.h"
 
 namespace {
 
-// The first handler to run saves the output; any later one ends the process at once.
+// The first handler to run saves the output; a later fault ends the process at once.
 volatile LONG handling = 0;
 HANDLE mainThread = nullptr;
+// An output that takes nothing (a full pipe that nobody reads) would hold a dying run for ever:
+// the save runs in a thread of its own, and the run ends after this long all the same.
+constexpr DWORD SaveMilliseconds = 2000;
+
+// Fault: the line for standard error, written first; null for an interrupt.
+DWORD WINAPI SaveThread(void* Fault) {
+  if (Fault != nullptr) ReportFault(static_cast<const char*>(Fault));
+  SaveOutput();
+  return 0;
+}
+
+void SaveWithinTheLimit(const char* Fault) {
+  const HANDLE thread = CreateThread(nullptr, 64 * 1024, SaveThread, const_cast<char*>(Fault), 0, nullptr);
+  if (thread == nullptr) {
+    SaveThread(const_cast<char*>(Fault));
+    return;
+  }
+  WaitForSingleObject(thread, SaveMilliseconds);
+}
 
 // A control handler runs in a thread of its own while the program's goes on. It saves the output
 // with that thread stopped outside a system write, so that no line is written twice or torn; if
@@ -27,7 +48,11 @@ bool StopMainThread() {
 
 BOOL WINAPI OnControl(DWORD Event) {
   if (Event != CTRL_C_EVENT && Event != CTRL_BREAK_EVENT && Event != CTRL_CLOSE_EVENT) return FALSE;
-  if (InterlockedExchange(&handling, 1) == 0 && StopMainThread()) SaveOutput();
+  // A later event (the same Ctrl+C delivered twice, as Wine does for a signal sent both to a
+  // process group and to its launcher) leaves the run to the first, which ends it within the
+  // limit.
+  if (InterlockedExchange(&handling, 1) != 0) Sleep(INFINITE);
+  if (StopMainThread()) SaveWithinTheLimit(nullptr);
   TerminateProcess(GetCurrentProcess(), static_cast<UINT>(STATUS_CONTROL_C_EXIT));
   return TRUE;
 }
@@ -67,22 +92,49 @@ void DescribeException(DWORD Code, char* Text, std::size_t Size) {
 LONG WINAPI OnException(EXCEPTION_POINTERS* Exception) {
   const DWORD code = Exception->ExceptionRecord->ExceptionCode;
   if (InterlockedExchange(&handling, 1) == 0) {
-    SaveOutput();
-    char fault[64];
+    static char fault[64];
     DescribeException(code, fault, sizeof fault);
-    ReportFault(fault);
+    SaveWithinTheLimit(fault);
   }
   TerminateProcess(GetCurrentProcess(), code);
   return EXCEPTION_CONTINUE_SEARCH;
 }
 
-}  // namespace
+// The C runtime's abort (a library's, or a failed check of the heap) raises SIGABRT and would
+// then end the process with status 3, keeping nothing: the same status, after the same save and
+// line as a crash.
+void OnAbort(int) {
+  if (InterlockedExchange(&handling, 1) == 0) SaveWithinTheLimit("SIGABRT (abort)");
+  TerminateProcess(GetCurrentProcess(), 3);
+}
 
-void InstallTerminationHandlers() {
+void InstallControlHandler() {
+  static volatile LONG installed = 0;
+  if (InterlockedExchange(&installed, 1) != 0) return;
   DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &mainThread,
                   THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT, FALSE, 0);
   SetConsoleCtrlHandler(OnControl, TRUE);
+}
+
+// The loader calls this before the C runtime starts, so that Ctrl+C is the program's as early as
+// it can be (the output's storage is zero until then: nothing to save); and at the end of the
+// process, also when a library ends it with ExitProcess, which runs no atexit function.
+void NTAPI OnProcess(PVOID, DWORD Reason, PVOID) {
+  if (Reason == DLL_PROCESS_ATTACH) InstallControlHandler();
+  if (Reason == DLL_PROCESS_DETACH) SaveAtExitInARow();
+}
+
+}  // namespace
+
+extern "C" {
+// In the image's list of TLS callbacks, which the C runtime's start-up files lay out.
+__attribute__((section(".CRT$XLB"), used)) extern const PIMAGE_TLS_CALLBACK hashbenchProcessCallback = OnProcess;
+}
+
+void InstallTerminationHandlers() {
+  InstallControlHandler();
   SetUnhandledExceptionFilter(OnException);
+  std::signal(SIGABRT, OnAbort);
 }
 
 // The control handler stops the program's thread outside a system write itself.

@@ -1,12 +1,12 @@
 // The suite's progress on standard error: runs done of the total, and the time left.
 #include "suite/progress.h"
 
-#include <regex.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -32,9 +32,9 @@ struct Progress {
 
 // Whether Google Benchmark's filter selects Name: an extended regular expression found anywhere
 // in the name, all of them when empty or "all", and a leading '-' for those it does not find.
-bool Selected(const std::string& filter, const regex_t* pattern, bool negated, const std::string& name) {
+bool Selected(const std::string& filter, const std::regex& pattern, bool negated, const std::string& name) {
   if (filter.empty() || filter == "all") return true;
-  return (regexec(pattern, name.c_str(), 0, nullptr, 0) == 0) != negated;
+  return std::regex_search(name, pattern) != negated;
 }
 
 std::string Duration(double seconds) {
@@ -71,12 +71,15 @@ void StartProgress(int repetitions, const std::string& min_time) {
   std::string filter = benchmark::GetBenchmarkFilter();
   const bool negated = !filter.empty() && filter[0] == '-';
   if (negated) filter.erase(0, 1);
-  regex_t pattern;
+  std::regex pattern;
   const bool all = filter.empty() || filter == "all";
-  if (!all && regcomp(&pattern, filter.c_str(), REG_EXTENDED | REG_NOSUB) != 0) return;  // Google Benchmark says why
+  try {
+    if (!all) pattern.assign(filter, std::regex::extended | std::regex::nosubs);
+  } catch (const std::regex_error&) {
+    return;  // Google Benchmark says why
+  }
   long selected = 0;
-  for (const std::string& name : ListedNames()) selected += Selected(filter, &pattern, negated, name);
-  if (!all) regfree(&pattern);
+  for (const std::string& name : ListedNames()) selected += Selected(filter, pattern, negated, name);
   if (selected == 0) return;
   progress.on = true;
   progress.terminal = isatty(STDERR_FILENO) == 1;

@@ -35,11 +35,12 @@ constexpr std::tuple OwnReferenceRows{
     Yardstick{Row{{nullptr, "ref_crc32c_instruction", 0, rows::Family::Crc32c, Kind::OwnReference,
                    Reference::Crc32cBitwise,
                    "ours: the processor's CRC-32C instruction in one dependent stream, 8 bytes at a time "
-                   "(SSE4.2 crc32 on x86-64, CRC32CX on arm64), bound by its latency"},
+                   "(SSE4.2 crc32 on x86-64, CRC32CX on arm64; 4 bytes in 32-bit x86 code, which has no "
+                   "8-byte form), bound by its latency"},
                   [](const uint8_t* Data, uint32_t Len) { return crc32c_instruction(0, Data, Len); }},
               &Crc32cInstructionAvailable},
     Yardstick{Row{{nullptr, "ref_read_limit", 0, rows::Family::None, Kind::OwnReference, Reference::ReadFoldBytewise,
-                   "ours: every byte read once with the widest loads the processor has (on x86-64 AVX-512, AVX2 "
+                   "ours: every byte read once with the widest loads the processor has (on x86 AVX-512, AVX2 "
                    "or SSE2, chosen at start: the context's read_limit_form) and folded with xor, the ceiling of "
                    "every family"},
                   [](const uint8_t* Data, uint32_t Len) { return read_limit(Data, Len); }},

@@ -63,6 +63,12 @@ std::string RowsJson();
 const char* PeersLeftOut();
 void CountFailure(const std::string& benchmark);
 
+// Whether the benchmarks are timed by the real time instead of Google Benchmark's default, the
+// processor time, and in words which one (the platform's part: timed_by_posix.cpp,
+// timed_by_win32.cpp). Every GB/s and cycles per byte comes from that time.
+bool UsesRealTime();
+const char* TimedBy();
+
 template <class Compute>
 void Run(benchmark::State& state, const std::string& name, const Case& c, rows::Reference reference,
          Compute compute) {
@@ -108,8 +114,8 @@ void Register(const std::string& routine, rows::Reference reference, Compute com
   for (const Case& c : Cases()) {
     const std::string name = Name(routine, c);
     Listed(name + "/" + std::to_string(c.size));
-    benchmark::RegisterBenchmark(name.c_str(),
-                                 [name, c, reference, compute, precheck, verdict](benchmark::State& state) {
+    benchmark::internal::Benchmark* const registered = benchmark::RegisterBenchmark(
+        name.c_str(), [name, c, reference, compute, precheck, verdict](benchmark::State& state) {
                                    if (precheck) {
                                      if (!*verdict) *verdict = precheck();
                                      if (!(*verdict)->empty()) {
@@ -122,9 +128,9 @@ void Register(const std::string& routine, rows::Reference reference, Compute com
                                    ClockBeforeRun();
                                    Run(state, name, c, reference, compute);
                                    if (!state.error_occurred()) CountCycles(state, c.size);
-                                 })
-        ->Arg(c.size)
-        ->Setup(BeforeCall);
+                                 });
+    registered->Arg(c.size)->Setup(BeforeCall);
+    if (UsesRealTime()) registered->UseRealTime();
   }
 }
 

@@ -49,8 +49,8 @@ std::string RunVerdictRounds(const VerdictSettings& settings, bool progress, std
                      ", \"content\": \"zeros\", \"offset\": 0, \"sets\": [";
   const std::size_t sets = families.size() * std::size(Ranges);
   if (progress)
-    std::fprintf(stderr, "suite: side-by-side rounds for the verdicts: %zu families and ranges, %d rounds each\n",
-                 sets, settings.rounds);
+    std::fprintf(stderr, "suite: side-by-side rounds for the verdicts: %u families and ranges, %d rounds each\n",
+                 static_cast<unsigned>(sets), settings.rounds);
   uint32_t set = 0;
   for (rows::Family family : families) {
     std::vector<const Entrant*> members;

@@ -438,6 +438,38 @@ class Families(WithFiles):
             for other in legends[i + 1:]:
                 self.assertFalse(legend.overlaps(other))
 
+    def test_a_windows_record_timed_by_the_real_time_reads_as_a_linux_one(self):
+        # As the Windows suite writes it: every name ends in /real_time, the processor time reads
+        # 0 (Windows counts it in clock ticks), the figures come from the real time.
+        linux = made_record()
+        linux["context"]["platform"] = "Linux x86_64"
+        windows = copy.deepcopy(linux)
+        windows["context"].update(platform="Windows 6.1 build 7601, 32-bit x86 (under Wine 8.0)",
+                                  timed_by="real time (QueryPerformanceCounter)",
+                                  peers_left_out="murmurhash (not built for 32-bit Windows: its tarballs are missing)")
+        for b in windows["benchmarks"]:
+            b["name"] = b["name"].replace(b["run_name"], b["run_name"] + "/real_time")
+            b["run_name"] += "/real_time"
+            b["cpu_time"] = 0.0 if b.get("aggregate_name") != "cv" else 136.9
+        a, b = self.write("linux.json", linux), self.write("windows.json", windows)
+        code, output = script("summary.py", b)
+        self.assertEqual(code, 0, output)
+        self.assertEqual(verdicts(output), VERDICTS, output)
+        self.assertNotIn("Part of the suite only", output)
+        self.assertRegex(output, r"\n  1=  libcrc32.dll \(isal_crc32\) +1.08 \(3%\) ")  # the real time's cv
+        self.assertIn("\nWindows 6.1 build 7601, 32-bit x86 (under Wine 8.0), Test processor", output)
+        self.assertTrue(output.rstrip("\n").endswith(
+            "Peers left out of this build: murmurhash (not built for 32-bit Windows: its tarballs are missing)."), output)
+        code, output = script("compare_runs.py", a, b, os.path.join(self.directory.name, "compare.txt"))
+        self.assertEqual(code, 0, output)
+        output = " ".join(output.split())  # its prose is wrapped to the console's width
+        self.assertTrue(output.startswith("The platforms differ: Linux x86_64 -> Windows 6.1 build 7601, 32-bit x86 "
+                                          "(under Wine 8.0);"), output)
+        # The same names and the same real times: nothing differs, and nothing is in one record only.
+        self.assertNotIn("Only in", output)
+        self.assertIn("0 of 200 benchmarks differ significantly (two-sided Mann-Whitney U test on the real time", output)
+        self.assertIn(" Verdict: no routine differs beyond the machine's drift", output)
+
     def test_comparison_compares_what_both_have_and_names_what_one_has(self):
         old = [entry for entry in FAMILIES if entry[0]["kind"] in ("ours", "library")]
         a = self.write("a.json", made_record(old, OLD_SIZES, counters=False, named_families=False))

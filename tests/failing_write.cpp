@@ -3,7 +3,9 @@
 // WRITE_FAIL_ERRNO, as a full disk does; WRITE_FAIL_ERRNO=0: returns 0 instead. Unset: no write
 // fails. WRITE_INTERRUPT set: the first write to standard output is made in full and SIGINT is
 // raised before it returns, as when an interrupt arrives while the system takes the block.
+// CLOCK_GETTIME_FAIL set: clock_gettime of the monotonic clock fails (clock_getres still works).
 #include <dlfcn.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,4 +42,14 @@ extern "C" ssize_t write(int fd, const void* data, std::size_t size) {
   const ssize_t n = next(fd, data, size < room ? size : room);
   if (n > 0) taken += n;
   return n;
+}
+
+extern "C" int clock_gettime(clockid_t clock, timespec* now) {
+  static auto next = reinterpret_cast<int (*)(clockid_t, timespec*)>(dlsym(RTLD_NEXT, "clock_gettime"));
+  static const bool fail = std::getenv("CLOCK_GETTIME_FAIL") != nullptr;
+  if (fail && clock == CLOCK_MONOTONIC) {
+    errno = EINVAL;
+    return -1;
+  }
+  return next(clock, now);
 }

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -19,6 +20,12 @@ void Misbehave(const char* What, const char* Marker) {
     raise(SIGILL); /* an illegal instruction differs by processor; the signal does not */
   } else if (strcmp(What, "fpe") == 0) {
     raise(SIGFPE); /* not every processor traps an integer division by zero */
+  } else if (strcmp(What, "abrt") == 0) {
+    abort();
+  } else if (strcmp(What, "trap") == 0) {
+    raise(SIGTRAP);
+  } else if (strcmp(What, "exit") == 0) {
+    exit(3);
   } else if (strcmp(What, "wait") == 0) {
     if (Marker) close(open(Marker, O_WRONLY | O_CREAT, 0600));
     for (;;) pause();

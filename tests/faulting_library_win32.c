@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <stdlib.h>
 #include <string.h>
 
 #include "tests/faulting_library.h"
@@ -13,6 +14,12 @@ void Misbehave(const char* What, const char* Marker) {
     (void)quotient;
   } else if (strcmp(What, "ill") == 0) {
     __builtin_trap();
+  } else if (strcmp(What, "abrt") == 0) {
+    abort();
+  } else if (strcmp(What, "exit") == 0) {
+    exit(3);
+  } else if (strcmp(What, "exitprocess") == 0) {
+    ExitProcess(3);
   } else if (strcmp(What, "wait") == 0) {
     if (Marker) CloseHandle(CreateFileA(Marker, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL));
     for (;;) Sleep(INFINITE);

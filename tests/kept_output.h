@@ -69,18 +69,23 @@ inline void ExpectPassesThen(const std::string& text, std::size_t passes, const 
 // and 1000 timed calls each.
 inline std::string Pass5FirstCall() { return std::to_string(4 * 1001 + 1); }
 
-// Argv started in the background with its input at its end, stdout on Out and stderr on Err;
-// Ignore: signals it starts with ignored. Returns the process id.
+// Argv started in the background with its input at its end (or on In), stdout on Out and stderr
+// on Err; Ignore: signals it starts with ignored; Block: signals it starts with blocked. Returns
+// the process id.
 inline pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>& env, int out, int err,
-                   const std::vector<int>& ignore = {}) {
+                   const std::vector<int>& ignore = {}, const std::vector<int>& block = {}, int in = -1) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
-  const int in = open("/dev/null", O_RDONLY);
+  if (in < 0) in = open("/dev/null", O_RDONLY);
   dup2(in, 0);
   dup2(out, 1);
   dup2(err, 2);
   for (int fd = 3; fd < 256; ++fd) close(fd);
   for (int s : ignore) signal(s, SIG_IGN);
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  for (int s : block) sigaddset(&blocked, s);
+  sigprocmask(SIG_BLOCK, &blocked, nullptr);
   process::Exec(argv, env);
 }
 

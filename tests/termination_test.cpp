@@ -39,6 +39,8 @@ TEST(Crash, InALibraryKeepsTheFinishedPassesAndNamesTheRow) {
       {"bus", SIGBUS, "hashbench: SIGBUS (bus error) in the row zlib1.dll\r\n"},
       {"ill", SIGILL, "hashbench: SIGILL (illegal instruction) in the row zlib1.dll\r\n"},
       {"fpe", SIGFPE, "hashbench: SIGFPE (arithmetic fault) in the row zlib1.dll\r\n"},
+      {"abrt", SIGABRT, "hashbench: SIGABRT (abort) in the row zlib1.dll\r\n"},
+      {"trap", SIGTRAP, "hashbench: SIGTRAP (trace trap) in the row zlib1.dll\r\n"},
   };
   for (const auto& c : cases) {
     for (const auto mode : {process::Stdout::File, process::Stdout::Capture}) {
@@ -56,55 +58,139 @@ TEST(Crash, InALibraryKeepsTheFinishedPassesAndNamesTheRow) {
   }
 }
 
-// Each interrupt while the stand-in waits in pass 5, from outside, as a user or a system sends it.
-TEST(Interrupt, KeepsTheMeasuredLinesAndEndsByTheSameSignal) {
-  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
-    for (const bool toFile : {true, false}) {
-      SCOPED_TRACE(std::string(strsignal(sig)) + (toFile ? " to a file" : " to a pipe"));
-      const kept::TempFile marker(/*create=*/false), out, err;
-      int pipeFds[2] = {-1, -1};
-      int outFd = -1;
-      if (toFile) {
-        outFd = open(out.Path().c_str(), O_WRONLY);
-      } else {
-        ASSERT_EQ(pipe(pipeFds), 0);
-        outFd = pipeFds[1];
-      }
-      const int errFd = open(err.Path().c_str(), O_WRONLY);
-      const pid_t pid = kept::Start(
-          {Binary}, {StandIn, "STANDIN_AT_CALL=" + kept::Pass5FirstCall(), "STANDIN_DO=wait", "STANDIN_MARKER=" + marker.Path()},
-          outFd, errFd);
-      close(outFd);
-      close(errFd);
-      const bool waiting = kept::WaitForFile(marker.Path(), pid);
-      if (waiting) kill(pid, sig);
-      const std::string piped = toFile ? "" : process::ReadAll(pipeFds[0], std::chrono::seconds(60));
-      if (!toFile) close(pipeFds[0]);
-      const process::Result r = process::Decode(process::WaitOrKill(pid), {});
-      ASSERT_TRUE(waiting) << "the stand-in never reached pass 5: " << err.Read();
-      EXPECT_FALSE(r.exited) << "exit code " << r.exitCode;
-      EXPECT_EQ(r.signal, sig);
-      EXPECT_EQ(err.Read(), "");
-      kept::ExpectPassesThen(toFile ? out.Read() : piped, 4, kept::Pass5BeforeZlib1());
+// A library that ends the process itself from inside a row: the run ends with its status, after
+// the measured lines and a line naming the row.
+TEST(Crash, AnExitInALibraryKeepsTheFinishedPassesAndNamesTheRow) {
+  const process::Result r = process::Run({Binary}, process::Stdout::File, "",
+                                         {StandIn, "STANDIN_AT_CALL=" + kept::Pass5FirstCall(), "STANDIN_DO=exit"});
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(r.err, "hashbench: exit called in the row zlib1.dll\r\n");
+  kept::ExpectPassesThen(r.out, 4, kept::Pass5BeforeZlib1());
+}
+
+// A parent that starts the program with the faults blocked would let a real invalid access kill
+// it unseen: they are let in again.
+TEST(Crash, BlockedByTheParentIsStillSeen) {
+  const kept::TempFile out, err;
+  const int outFd = open(out.Path().c_str(), O_WRONLY);
+  const int errFd = open(err.Path().c_str(), O_WRONLY);
+  const pid_t pid = kept::Start({Binary},
+                                {StandIn, "STANDIN_AT_CALL=" + kept::Pass5FirstCall(), "STANDIN_DO=segv",
+                                 "ASAN_OPTIONS=handle_segv=0"},
+                                outFd, errFd, {}, {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP});
+  close(outFd);
+  close(errFd);
+  const process::Result r = process::Decode(process::WaitOrKill(pid), {});
+  EXPECT_FALSE(r.exited) << "exit code " << r.exitCode;
+  EXPECT_EQ(r.signal, SIGSEGV);
+  EXPECT_EQ(WithoutEmulatorsLine(err.Read()), "hashbench: SIGSEGV (invalid memory access) in the row zlib1.dll\r\n");
+  kept::ExpectPassesThen(out.Read(), 4, kept::Pass5BeforeZlib1());
+}
+
+// A crash while the output is a full pipe that nobody reads: the line naming the row comes first
+// and whole, and the run still ends by the signal, within a bound, without the lines.
+TEST(Crash, WhileTheOutputTakesNothingIsReportedFirstAndEndsTheRun) {
+  const kept::FullPipe full = kept::FullNonBlockingPipe();
+  ASSERT_GE(full.read, 0);
+  ASSERT_EQ(fcntl(full.write, F_SETFL, fcntl(full.write, F_GETFL) & ~O_NONBLOCK), 0);
+  const kept::TempFile err;
+  const int errFd = open(err.Path().c_str(), O_WRONLY);
+  const pid_t pid = kept::Start({Binary},
+                                {StandIn, "STANDIN_AT_CALL=" + kept::Pass5FirstCall(), "STANDIN_DO=segv",
+                                 "ASAN_OPTIONS=handle_segv=0"},
+                                full.write, errFd);
+  close(full.write);
+  close(errFd);
+  // The line is there while the program still waits for its output.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (err.Read().empty() && kill(pid, 0) == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(kept::WaitsIn(pid, "poll")) << "the line came only after the save";
+  const process::Result r = process::Decode(process::WaitOrKill(pid, std::chrono::seconds(30)), {});
+  close(full.read);
+  EXPECT_FALSE(r.exited) << "exit code " << r.exitCode;
+  EXPECT_EQ(r.signal, SIGSEGV);
+  EXPECT_EQ(WithoutEmulatorsLine(err.Read()), "hashbench: SIGSEGV (invalid memory access) in the row zlib1.dll\r\n");
+}
+
+// Every catchable signal whose default ends a process, sent from outside while the stand-in
+// waits in pass 5: the measured lines are kept and the run ends by that same signal.
+struct EndingSignal {
+  const char* name;
+  int signal;
+};
+
+void PrintTo(const EndingSignal& s, std::ostream* os) { *os << "SIG" << s.name; }
+
+class Ending : public ::testing::TestWithParam<EndingSignal> {};
+
+TEST_P(Ending, KeepsTheMeasuredLinesAndEndsByTheSameSignal) {
+  const int sig = GetParam().signal;
+  if (process::UnderEmulation() && sig == SIGRTMAX)
+    GTEST_SKIP() << "qemu-user keeps the host's highest real-time signals for itself: the target's never arrives";
+  for (const bool toFile : {true, false}) {
+    SCOPED_TRACE(toFile ? "to a file" : "to a pipe");
+    const kept::TempFile marker(/*create=*/false), out, err;
+    int pipeFds[2] = {-1, -1};
+    int outFd = -1;
+    if (toFile) {
+      outFd = open(out.Path().c_str(), O_WRONLY);
+    } else {
+      ASSERT_EQ(pipe(pipeFds), 0);
+      outFd = pipeFds[1];
     }
+    const int errFd = open(err.Path().c_str(), O_WRONLY);
+    const pid_t pid = kept::Start(
+        {Binary}, {StandIn, "STANDIN_AT_CALL=" + kept::Pass5FirstCall(), "STANDIN_DO=wait", "STANDIN_MARKER=" + marker.Path()},
+        outFd, errFd);
+    close(outFd);
+    close(errFd);
+    const bool waiting = kept::WaitForFile(marker.Path(), pid);
+    if (waiting) kill(pid, sig);
+    const std::string piped = toFile ? "" : process::ReadAll(pipeFds[0], std::chrono::seconds(60));
+    if (!toFile) close(pipeFds[0]);
+    const process::Result r = process::Decode(process::WaitOrKill(pid), {});
+    ASSERT_TRUE(waiting) << "the stand-in never reached pass 5: " << err.Read();
+    EXPECT_FALSE(r.exited) << "exit code " << r.exitCode;
+    EXPECT_EQ(r.signal, sig);
+    EXPECT_EQ(WithoutEmulatorsLine(err.Read()), "");
+    kept::ExpectPassesThen(toFile ? out.Read() : piped, 4, kept::Pass5BeforeZlib1());
   }
 }
 
-// nohup and a shell's background jobs start a program with interrupts ignored: they stay so.
-TEST(Interrupt, IgnoredAtTheStartStaysIgnored) {
-  const kept::TempFile marker(/*create=*/false), out;
-  const int outFd = open(out.Path().c_str(), O_WRONLY);
-  const pid_t pid = kept::Start(
-      {Binary}, {StandIn, "STANDIN_AT_CALL=" + kept::Pass5FirstCall(), "STANDIN_DO=wait", "STANDIN_MARKER=" + marker.Path()},
-      outFd, outFd, {SIGHUP});
-  close(outFd);
-  ASSERT_TRUE(kept::WaitForFile(marker.Path(), pid));
-  kill(pid, SIGHUP);
-  kill(pid, SIGTERM);  // queued behind the SIGHUP, which must have done nothing
-  const process::Result r = process::Decode(process::WaitOrKill(pid), {});
-  EXPECT_FALSE(r.exited);
-  EXPECT_EQ(r.signal, SIGTERM);
-  kept::ExpectPassesThen(out.Read(), 4, kept::Pass5BeforeZlib1());
+INSTANTIATE_TEST_SUITE_P(Signals, Ending,
+                         ::testing::Values(EndingSignal{"INT", SIGINT}, EndingSignal{"TERM", SIGTERM},
+                                           EndingSignal{"HUP", SIGHUP}, EndingSignal{"QUIT", SIGQUIT},
+                                           EndingSignal{"ALRM", SIGALRM}, EndingSignal{"USR1", SIGUSR1},
+                                           EndingSignal{"USR2", SIGUSR2}, EndingSignal{"XCPU", SIGXCPU},
+                                           EndingSignal{"VTALRM", SIGVTALRM}, EndingSignal{"PROF", SIGPROF},
+                                           EndingSignal{"SYS", SIGSYS}, EndingSignal{"IO", SIGIO},
+                                           EndingSignal{"PWR", SIGPWR}, EndingSignal{"STKFLT", SIGSTKFLT},
+                                           EndingSignal{"RTMIN", SIGRTMIN}, EndingSignal{"RTMIN_3", SIGRTMIN + 3},
+                                           EndingSignal{"RTMAX", SIGRTMAX}),
+                         [](const ::testing::TestParamInfo<EndingSignal>& info) { return std::string(info.param.name); });
+
+// nohup and a shell's background jobs start a program with signals ignored: they stay so.
+TEST(Ending, IgnoredAtTheStartStaysIgnored) {
+  for (const int ignored : {SIGHUP, SIGALRM, SIGUSR1, SIGRTMIN}) {
+    SCOPED_TRACE(strsignal(ignored));
+    const kept::TempFile marker(/*create=*/false), out;
+    const int outFd = open(out.Path().c_str(), O_WRONLY);
+    const pid_t pid = kept::Start(
+        {Binary}, {StandIn, "STANDIN_AT_CALL=" + kept::Pass5FirstCall(), "STANDIN_DO=wait", "STANDIN_MARKER=" + marker.Path()},
+        outFd, outFd, {ignored});
+    close(outFd);
+    ASSERT_TRUE(kept::WaitForFile(marker.Path(), pid));
+    kill(pid, ignored);
+    // Time for a signal that was not ignored to end the run; an ignored one does nothing.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(pid, SIGTERM);
+    const process::Result r = process::Decode(process::WaitOrKill(pid), {});
+    EXPECT_FALSE(r.exited);
+    EXPECT_EQ(r.signal, SIGTERM);
+    kept::ExpectPassesThen(out.Read(), 4, kept::Pass5BeforeZlib1());
+  }
 }
 
 // An interrupt that arrives while the system takes a block: the handler cannot tell how much of it
@@ -141,6 +227,58 @@ TEST(Interrupt, WhileWaitingForAFullPipeEndsTheRun) {
   close(fds[0]);
   EXPECT_FALSE(r.exited) << "exit code " << r.exitCode;
   EXPECT_EQ(r.signal, SIGINT);
+}
+
+// A prompt on an input that another process made non-blocking waits for the line, as output on a
+// full non-blocking pipe waits for room.
+TEST(Prompt, OnANonBlockingInputWaitsForTheLine) {
+  int in[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(fcntl(in[0], F_SETFL, fcntl(in[0], F_GETFL) | O_NONBLOCK), 0);
+  const kept::TempFile out, err;
+  const int outFd = open(out.Path().c_str(), O_WRONLY);
+  const int errFd = open(err.Path().c_str(), O_WRONLY);
+  const pid_t pid = kept::Start({Binary}, {}, outFd, errFd, {}, {}, in[0]);
+  close(in[0]);
+  close(outFd);
+  close(errFd);
+  // Once the prompt is out (or the program has ended, the failure this is about).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (out.Read().find("Press Enter to exit...") == std::string::npos && kill(pid, 0) == 0 &&
+         waitpid(pid, nullptr, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // A program that has already ended must fail the test, not kill it.
+  const auto oldPipe = signal(SIGPIPE, SIG_IGN);
+  EXPECT_EQ(write(in[1], "\n", 1), 1);
+  signal(SIGPIPE, oldPipe);
+  close(in[1]);
+  const process::Result r = process::Decode(process::WaitOrKill(pid), {});
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(err.Read(), "");
+  report::Report rep;
+  ASSERT_TRUE(report::Parse(out.Read(), &rep)) << out.Read();
+  EXPECT_EQ(rep.passes.size(), 10u);
+  EXPECT_EQ(rep.tail, (std::vector<std::string>{"", "Press Enter to exit..."}));
+}
+
+// A clock that cannot be read is the timer's error, not figures of 0.
+TEST(Timer, AFailingClockIsTheTimersError) {
+  if (process::UnderEmulation()) GTEST_SKIP() << "a preloaded library would meet the emulator's loader";
+  const process::Result r = process::Run({Binary}, process::Stdout::Capture, "",
+                                         {"LD_PRELOAD=" FAILING_WRITE, "ASAN_OPTIONS=verify_asan_link_order=0",
+                                          "CLOCK_GETTIME_FAIL=1"});
+  EXPECT_TRUE(r.exited);
+  EXPECT_EQ(r.exitCode, 0);
+  // The error left the row: the end of the run is not an exit in it.
+  EXPECT_EQ(r.err, "");
+  report::Report rep;
+  ASSERT_TRUE(report::Parse(r.out, &rep)) << r.out;
+  EXPECT_TRUE(rep.passes.empty()) << r.out;
+  ASSERT_EQ(rep.tail.size(), 5u) << r.out;
+  EXPECT_EQ(std::vector<std::string>(rep.tail.begin() + 1, rep.tail.end()),
+            (std::vector<std::string>{"", "ETimers: High resolution timer error", "", "Press Enter to exit..."}));
 }
 
 }  // namespace

@@ -61,4 +61,36 @@ override() {
 $start && exit 0
 # A crash must not start the debugger.
 export WINEDLLOVERRIDES="winedbg.exe=d"
-exec wine "$@"
+
+# Wine turns SIGINT into Ctrl+C for the program, which then writes its lines and ends with
+# STATUS_CONTROL_C_EXIT; the other signals that end a run (timeout's TERM, a hang-up, QUIT, ALRM)
+# would end Wine's process with nothing written, and SIGXFSZ (ulimit -f) would kill it in the
+# middle of a write. So Wine runs with SIGXFSZ ignored (a write past the limit is then an error the
+# program reports), those signals reach the program as Ctrl+C, and this script then ends by the
+# signal it got, so that its caller sees what happened. The program's input is this script's own
+# (an asynchronous command gets /dev/null in its place, so it goes through descriptor 3), or
+# closed when this script's is.
+trap '' XFSZ
+if [ -e /proc/self/fd/0 ]; then
+  exec 3<&0
+  wine "$@" <&3 3<&- &
+else
+  wine "$@" <&- &
+fi
+program=$!
+got=
+for signal in INT TERM HUP QUIT ALRM; do
+  trap "got=$signal; kill -INT $program 2>/dev/null || true" "$signal"
+done
+# wait returns early for each signal caught; the program has ended once it is no longer there.
+status=0
+while :; do
+  status=0
+  wait "$program" || status=$?
+  kill -0 "$program" 2>/dev/null || break
+done
+if [ -n "$got" ]; then
+  trap - "$got"
+  kill -s "$got" $$
+fi
+exit "$status"

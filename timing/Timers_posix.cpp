@@ -15,7 +15,8 @@ bool MonotonicFrequency(int64_t* CountsPerSecond) {
 
 int64_t MonotonicCounter() {
   timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
+  // A clock that fails would give readings of nothing, and figures of 0 that look measured.
+  if (clock_gettime(CLOCK_MONOTONIC, &now) != 0) throw ETimers("High resolution timer error");
   // Wraps instead of overflowing, like any 64-bit counter.
   return static_cast<int64_t>(static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec));
 }

@@ -38,7 +38,8 @@ inline constexpr std::tuple Rows{
     Peer{rows::Row{{nullptr, "isal_crc32_iscsi", 0, rows::Family::Crc32c, rows::Kind::Peer, rows::Reference::Crc32cBitwise,
                     "ISA-L crc32_iscsi, CRC-32C in the code ISA-L picks for the processor at run time (x86-64: "
                     "the crc32 instruction in three streams joined by PCLMULQDQ, or AVX-512 folding; arm64: its "
-                    "CRC32C instructions or PMULL folding, by processor; elsewhere a table)"},
+                    "CRC32C instructions or PMULL folding, by processor; elsewhere, 32-bit x86 included, its "
+                    "portable C, a byte-wise table)"},
                    [](const uint8_t* Data, uint32_t Len) {
                      return ~crc32_iscsi(const_cast<unsigned char*>(Data), static_cast<int>(Len), 0xFFFFFFFFu);
                    }},

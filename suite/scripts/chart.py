@@ -49,7 +49,9 @@ def describe(path, results):
     """Where the figures come from, in words, from the record's context."""
     c = results.context
     pinned = c.get("pinned_cpu", "none")
-    return (f"{path}: {c.get('date', '?')[:16]}, {c.get('cpu_model', 'unknown processor')} "
+    platform = c.get("platform")
+    return (f"{path}: {c.get('date', '?')[:16]}, {platform + ', ' if platform else ''}"
+            f"{c.get('cpu_model', 'unknown processor')} "
             f"({c.get('num_cpus', '?')} CPUs), "
             f"{'pinned to processor ' + pinned if pinned != 'none' else 'not pinned'}; "
             f"{c.get('compiler', '?')} {c.get('build_flags', '')};\n"

@@ -8,7 +8,8 @@ change of each repetition's time and of the aggregates, and a two-sided Mann-Whi
 the repetitions of both records. Its whole table goes to TABLE. This prints how the records'
 contexts differ (or that they agree), the core's clock of each where measured, the routines and
 benchmarks only one record has (what both have is compared), how many benchmarks the U test on
-the processor time (which the suite's GB/s are computed from) finds significant at P against
+the processor time (which the suite's GB/s are computed from; the real time where a record was
+timed by it, as on Windows) finds significant at P against
 how many chance alone would, and per routine the median change of its benchmarks' time. A shared machine drifts
 between two runs, moving every routine alike; so a routine differs only when more of its
 benchmarks are significant than chance gives (a binomial test at P) and its median change lies
@@ -32,7 +33,7 @@ import suite_results  # noqa: E402
 COMPARE = "/usr/share/benchmark/compare.py"
 # The context keys that make two records measure different things, and after them every
 # library's version ("..._version") either record names.
-CONTEXT = ["host_name", "cpu_model", "num_cpus", "mhz_per_cpu", "pinned_cpu", "compiler",
+CONTEXT = ["timed_by", "host_name", "cpu_model", "num_cpus", "mhz_per_cpu", "pinned_cpu", "compiler",
            "build_type", "build_flags", "hashbench_version"]
 
 LISTED = 20  # significant differences printed; the table has them all
@@ -97,6 +98,11 @@ def main():
     differences = [(key, old.get("context", {}).get(key), new.get("context", {}).get(key))
                    for key in CONTEXT + versions]
     differences = [(key, a, b) for key, a, b in differences if a != b]
+    # Records made before they named their platform are taken to be of the same one.
+    platforms = [r.get("context", {}).get("platform") for r in (old, new)]
+    if all(platforms) and platforms[0] != platforms[1]:
+        say(f"The platforms differ: {platforms[0]} -> {platforms[1]}; much of what differs below is the "
+            "platform's, not the routines'.")
     if differences:
         print("The records' contexts differ:")
         for key, a, b in differences:
@@ -107,12 +113,24 @@ def main():
               f"pinned to {c.get('pinned_cpu', '?')}; {c.get('compiler', '?')} {c.get('build_flags', '')}; "
               f"the same library versions.")
 
-    with tempfile.NamedTemporaryFile(suffix=".json") as dump, open(args.table, "w") as table:
+    # A record timed by the real time (Windows) has figures of the real time only, and names
+    # ending in /real_time: both records are then compared by the real time, under the names
+    # without it.
+    measure = "time" if any(suite_results.real_time(r.get("context", {})) for r in (old, new)) else "cpu"
+    with tempfile.NamedTemporaryFile(suffix=".json") as dump, open(args.table, "w") as table, \
+            tempfile.NamedTemporaryFile("w", suffix=".json") as a, tempfile.NamedTemporaryFile("w", suffix=".json") as b:
+        for record, copy in ((old, a), (new, b)):
+            for bench in record.get("benchmarks", []):
+                for field in ("name", "run_name"):
+                    if field in bench:
+                        bench[field] = bench[field].replace(suite_results.REAL_TIME, "")
+            json.dump(record, copy)
+            copy.flush()
         # compare.py's U tests take a minute or two for a whole suite: a line every 10 s meanwhile.
         print(f"Running Google Benchmark's compare.py on {args.old} and {args.new}...", flush=True)
         with tempfile.TemporaryFile(mode="w+") as errors:
             run = subprocess.Popen([sys.executable, COMPARE, "--no-color", "-a", "--alpha", str(args.alpha),
-                                    "-d", dump.name, "benchmarks", args.old, args.new],
+                                    "-d", dump.name, "benchmarks", a.name, b.name],
                                    stdout=table, stderr=errors, text=True)
             started = time.monotonic()
             while True:
@@ -126,13 +144,13 @@ def main():
                 sys.exit(f"compare_runs: compare.py failed ({run.returncode}): {errors.read().strip()}")
         report = json.load(dump)
 
-    # The processor time, as the suite's GB/s: the real time also counts the spells when the
-    # processor ran another program.
-    medians = {d["name"].removesuffix("_median"): d["measurements"][0]["cpu"]
+    # The time the suite's GB/s come from: the processor time, unless a record has only the real
+    # time (which also counts the spells when the processor ran another program).
+    medians = {d["name"].removesuffix("_median"): d["measurements"][0][measure]
                for d in report if d.get("aggregate_name") == "median"}
     tested = [d for d in report if d.get("utest")]
-    significant = sorted(((d["name"], d["utest"]["cpu_pvalue"]) for d in tested
-                          if d["utest"]["cpu_pvalue"] < args.alpha),
+    significant = sorted(((d["name"], d["utest"][f"{measure}_pvalue"]) for d in tested
+                          if d["utest"][f"{measure}_pvalue"] < args.alpha),
                          key=lambda entry: -abs(medians.get(entry[0], 0)))
     clocks = [r.get("context", {}).get("core_clock_ghz") for r in (old, new)]
     if any(clocks):
@@ -149,15 +167,16 @@ def main():
         return
     reps = min(min(d["utest"]["nr_of_repetitions"], d["utest"]["nr_of_repetitions_other"]) for d in tested)
     say(f"{len(significant)} of {len(tested)} benchmarks differ significantly (two-sided "
-          f"Mann-Whitney U test on the processor time, p < {args.alpha}, {reps} or more repetitions each"
-          f"{'; 9 or more make the test reliable' if reps < 9 else ''}); chance alone gives about "
-          f"{args.alpha * len(tested):.0f}.")
+        f"Mann-Whitney U test on the {'processor' if measure == 'cpu' else 'real'} time, p < {args.alpha}, "
+        f"{reps} or more repetitions each"
+        f"{'; 9 or more make the test reliable' if reps < 9 else ''}); chance alone gives about "
+        f"{args.alpha * len(tested):.0f}.")
 
     routines = {}  # routine -> its benchmarks' counts and changes of the median
     for d in tested:
         key = suite_results.parse_name(d["name"])
         routine = routines.setdefault(key[0] if key else d["name"], {"significant": 0, "tested": 0, "changes": []})
-        routine["significant"] += d["utest"]["cpu_pvalue"] < args.alpha
+        routine["significant"] += d["utest"][f"{measure}_pvalue"] < args.alpha
         routine["tested"] += 1
         if d["name"] in medians:
             routine["changes"].append(medians[d["name"]])

@@ -9,9 +9,17 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import rows as row_table  # noqa: E402
 
-# BM_<routine>[_latency][/random][/off<N>]/<size>, as the suite names its benchmarks.
+# BM_<routine>[_latency][/random][/off<N>]/<size>, as the suite names its benchmarks; Google
+# Benchmark adds /real_time where they are timed by the real time (on Windows).
 NAME = re.compile(r"^BM_(?P<routine>\w+?)(?P<latency>_latency)?(?P<random>/random)?"
-                  r"(?:/off(?P<offset>\d+))?/(?P<size>\d+)$")
+                  r"(?:/off(?P<offset>\d+))?/(?P<size>\d+)(?:/real_time)?$")
+REAL_TIME = "/real_time"
+
+
+def real_time(context):
+    """Whether a record was timed by the real time, which its figures then come from, instead of
+    the processor time."""
+    return context.get("timed_by", "").startswith("real time")
 
 TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
@@ -85,8 +93,9 @@ def parse_name(run_name):
 
 class Results:
     """Figures by Key: "ns", the median time per call; "gbps", the median GB/s; "cv", the
-    coefficient of variation of the processor time, which the GB/s are computed from (unlike the
-    real time, it leaves out the spells when the processor ran another program); where the JSON
+    coefficient of variation of the time that the GB/s are computed from (the processor time,
+    which unlike the real time leaves out the spells when the processor ran another program; the
+    real time in a record timed by it); where the JSON
     has the repetitions themselves, "best", the fastest repetition's time per call, and "q1" and
     "q3", the quartiles of the repetitions' GB/s (the middle half of them lie between). Where the
     suite measured the core's clock, "cpb", the median cycles per byte, and "ghz", the median
@@ -123,7 +132,7 @@ class Results:
                 entry["ns"], entry["gbps"] = ns, gbps
                 entry.update({name: b[counter] for counter, name in COUNTERS.items() if counter in b})
             elif b.get("aggregate_name") == "cv":
-                entry["cv"] = b.get("cpu_time", b["real_time"])
+                entry["cv"] = b["real_time"] if real_time(self.context) else b.get("cpu_time", b["real_time"])
         for key, samples in runs.items():
             entry = self.figures[key]
             entry["best"] = min(ns for ns, _ in samples)

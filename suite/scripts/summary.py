@@ -36,7 +36,8 @@ def describe(context):
     """One line of what the record was measured on, from its context."""
     pinned = context.get("pinned_cpu", "none")
     width = f" ({context['vector_width']})" if "vector_width" in context else ""
-    return (f"{context.get('cpu_model', 'unknown processor')}{width}, "
+    platform = context.get("platform")
+    return (f"{platform + ', ' if platform else ''}{context.get('cpu_model', 'unknown processor')}{width}, "
             f"{'pinned to processor ' + pinned if pinned != 'none' else 'not pinned'}; "
             f"{context.get('compiler', 'unknown compiler')} {context.get('build_flags', '')}; "
             f"hashbench {context.get('hashbench_version', '?')}, {context.get('date', '')[:16]}")
@@ -257,6 +258,12 @@ def main():
             "routine and size(s) of the rounds, where it is no ceiling (time over the read limit's): "
             + "; ".join(f"{family} {routine} at {size:,} B {iv.text()}" for family, routine, size, iv in beaten)
             + ".")
+    # The peers this build has not, and why: on another platform the verdicts may name them.
+    left_out = results.context.get("peers_left_out", "none")
+    if left_out != "none":
+        print()
+        say(f"Peers left out of this build: {left_out}.")
+
     missing = results.missing()
     if missing:
         print(f"\nPart of the suite only: {len(missing)} of the benchmarks above are missing, "

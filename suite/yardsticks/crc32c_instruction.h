@@ -1,9 +1,9 @@
 // A yardstick for the CRC-32C rows: the processor's own CRC-32C instruction (SSE4.2 crc32 on
-// x86-64, CRC32C* on ARMv8) in one dependent stream, 8 bytes an instruction, then the tail byte
-// by byte. One stream is the point: each instruction waits for the previous one's result, so
-// the instruction's latency bounds it (3 cycles for 8 bytes on x86-64). The fast libraries run
-// several streams side by side and merge them, or fold with carry-less multiplies; this row
-// shows what that buys over the plain instruction.
+// x86, CRC32C* on ARMv8) in one dependent stream, 8 bytes an instruction (4 in 32-bit x86 code),
+// then the tail byte by byte. One stream is the point: each instruction waits for the previous
+// one's result, so the instruction's latency bounds it (3 cycles for 8 bytes on x86-64, for 4 in
+// 32-bit code). The fast libraries run several streams side by side and merge them, or fold with
+// carry-less multiplies; this row shows what that buys over the plain instruction.
 #pragma once
 
 #include <cstdint>

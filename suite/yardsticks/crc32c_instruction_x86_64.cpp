@@ -1,28 +1,15 @@
-// SSE4.2's crc32, compiled for that extension in this function only: the build stays generic
-// and the processor is asked at run time.
-#include <nmmintrin.h>
-
-#include <cstring>
-
+// x86-64: SSE4.2's crc32 over 8 bytes an instruction.
 #include "suite/yardsticks/crc32c_instruction.h"
+#include "suite/yardsticks/crc32c_instruction_x86.h"
 
-// The suite asks while its rows are registered, among the static constructors, which may run
-// before libgcc's own that fills in what __builtin_cpu_supports reads.
-bool Crc32cInstructionAvailable() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("sse4.2");
+namespace {
+__attribute__((target("sse4.2"), always_inline)) inline uint64_t Step(uint64_t Crc, uint64_t Word) {
+  return _mm_crc32_u64(Crc, Word);
 }
+}  // namespace
+
+bool Crc32cInstructionAvailable() { return crc32c_x86::Available(); }
 
 __attribute__((target("sse4.2"))) uint32_t crc32c_instruction(uint32_t Crc, const void* Data, uint32_t Len) {
-  if (Data == nullptr || Len == 0) return Crc;
-  const auto* p = static_cast<const uint8_t*>(Data);
-  uint64_t c = ~Crc;
-  for (; Len >= 8; Len -= 8, p += 8) {
-    uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    c = _mm_crc32_u64(c, word);
-  }
-  uint32_t c32 = static_cast<uint32_t>(c);
-  for (; Len != 0; --Len) c32 = _mm_crc32_u8(c32, *p++);
-  return ~c32;
+  return crc32c_x86::Stream<uint64_t, Step>(Crc, Data, Len);
 }

@@ -50,7 +50,8 @@ TEST(SuiteCheck, AWrongPeerIsAnErrorInEveryBenchmarkAndTheRightOneIsTimed) {
   const int cases = static_cast<int>(suite::Cases().size());
   ASSERT_EQ(cases, 80);  // 2 modes x 2 contents x 2 offsets x 10 sizes
   int argc = 3;
-  char program[] = "suite_check_test", filter[] = "--benchmark_filter=^BM_wrong_XXH64|^BM_XXH64/1024$",
+  // Google Benchmark adds /real_time to the names of benchmarks timed by the real time (Windows).
+  char program[] = "suite_check_test", filter[] = "--benchmark_filter=^BM_wrong_XXH64|^BM_XXH64/1024(/real_time)?$",
        min_time[] = "--benchmark_min_time=0.001";
   char* argv[] = {program, filter, min_time, nullptr};
   benchmark::Initialize(&argc, argv);
@@ -70,7 +71,7 @@ TEST(SuiteCheck, AWrongPeerIsAnErrorInEveryBenchmarkAndTheRightOneIsTimed) {
   }
   EXPECT_EQ(errors, 80);
   EXPECT_EQ(suite::Failures(), 80);
-  const Outcome& timed = collect.runs.at("BM_XXH64/1024");
+  const Outcome& timed = collect.runs.at(suite::UsesRealTime() ? "BM_XXH64/1024/real_time" : "BM_XXH64/1024");
   EXPECT_FALSE(timed.error) << timed.message;
   EXPECT_GT(timed.bytes_per_second, 0.0);
 }

@@ -1,6 +1,6 @@
-# Fails unless ZIP holds exactly the folder NAME with the program, the DLLs of LIBRARIES and a
 cmake_policy(VERSION 3.18)
-# README.txt in CR LF whose title gives VERSION.
+# Fails unless ZIP holds exactly the folder NAME with the program, the suite where SUITE is true,
+# the DLLs of LIBRARIES and a README.txt in CR LF whose title gives VERSION.
 include(${LIBRARIES})
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${ZIP} OUTPUT_VARIABLE listing RESULT_VARIABLE failed)
 if(failed)
@@ -11,6 +11,9 @@ list(REMOVE_ITEM entries "")
 list(SORT entries)
 hashbench_dll_files(expected)
 list(APPEND expected hashbench.exe README.txt)
+if(SUITE)
+  list(APPEND expected hashbench_benchmarks.exe)
+endif()
 list(TRANSFORM expected PREPEND ${NAME}/)
 list(APPEND expected ${NAME}/)
 list(SORT expected)
@@ -27,6 +30,10 @@ file(READ ${unpacked}/${NAME}/README.txt bytes HEX)
 file(REMOVE_RECURSE ${unpacked})
 if(failed OR NOT readme MATCHES "^hashbench ${VERSION} for 32-bit Windows\n")
   message(FATAL_ERROR "README.txt does not begin with the version ${VERSION}")
+endif()
+# Its lines that run the suite give it make bench's settings.
+if(SUITE AND NOT readme MATCHES "\n  cmd\\.exe: +hashbench_benchmarks\\.exe --progress --benchmark_repetitions=[0-9]+ ")
+  message(FATAL_ERROR "README.txt has no line for cmd.exe that runs the suite with make bench's settings")
 endif()
 string(REGEX REPLACE "(..)" "\\1 " bytes "${bytes}")
 string(REPLACE "0d 0a " "" bytes "${bytes}")

@@ -32,7 +32,8 @@ class FaultingFolder {
   std::string path_;
 };
 
-// The unhandled exception's code is the exit status (Linux sees its low byte).
+// The unhandled exception's code is the exit status (Linux sees its low byte); an abort and an
+// exit in a library keep the lines too.
 TEST(Win32Termination, ACrashInADllKeepsTheFinishedPassesAndNamesTheRow) {
   const struct {
     const char* what;
@@ -41,6 +42,9 @@ TEST(Win32Termination, ACrashInADllKeepsTheFinishedPassesAndNamesTheRow) {
   } cases[] = {
       {"segv", 0x05, "hashbench: exception 0xC0000005 (access violation) in the row zlib1.dll\r\n"},
       {"ill", 0x1D, "hashbench: exception 0xC000001D (illegal instruction) in the row zlib1.dll\r\n"},
+      // The C runtime's own status for an abort, and a library's exit status.
+      {"abrt", 3, "hashbench: SIGABRT (abort) in the row zlib1.dll\r\n"},
+      {"exit", 3, "hashbench: exit called in the row zlib1.dll\r\n"},
   };
   const FaultingFolder folder;
   for (const auto& c : cases) {
@@ -54,25 +58,62 @@ TEST(Win32Termination, ACrashInADllKeepsTheFinishedPassesAndNamesTheRow) {
   }
 }
 
-// Wine turns SIGINT into Ctrl+C for the program: STATUS_CONTROL_C_EXIT (0xC000013A), never 0.
-TEST(Win32Termination, CtrlCKeepsTheMeasuredLinesAndEndsWithControlCExit) {
+// The launcher hands each signal that ends a run to the program as Ctrl+C (Wine's own handling of
+// SIGINT): the program writes its lines and ends with STATUS_CONTROL_C_EXIT, and the launcher
+// then ends by the signal it got.
+TEST(Win32Termination, EachEndingSignalKeepsTheMeasuredLinesAndEndsTheLauncherByIt) {
   const FaultingFolder folder;
-  const kept::TempFile marker(/*create=*/false), out, err;
-  const int outFd = open(out.Path().c_str(), O_WRONLY);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM}) {
+    SCOPED_TRACE(strsignal(sig));
+    const kept::TempFile marker(/*create=*/false), out, err;
+    const int outFd = open(out.Path().c_str(), O_WRONLY);
+    const int errFd = open(err.Path().c_str(), O_WRONLY);
+    const pid_t pid = kept::Start(folder.Argv(),
+                                  {"STANDIN_AT_CALL=" + kept::Pass5FirstCall(), "STANDIN_DO=wait", "STANDIN_MARKER=" + marker.Path()},
+                                  outFd, errFd);
+    close(outFd);
+    close(errFd);
+    const bool waiting = kept::WaitForFile(marker.Path(), pid);
+    if (waiting) kill(pid, sig);
+    const process::Result r = process::Decode(process::WaitOrKill(pid), {});
+    ASSERT_TRUE(waiting) << err.Read();
+    EXPECT_FALSE(r.exited) << "exit code " << r.exitCode;
+    EXPECT_EQ(r.signal, sig);
+    EXPECT_EQ(err.Read(), "");
+    kept::ExpectPassesThen(out.Read(), 4, kept::Pass5BeforeZlib1());
+  }
+}
+
+// A crash while the output is a full pipe that nobody reads: the line naming the row, and the run
+// ends with the exception's code within the save's limit instead of waiting for ever.
+TEST(Win32Termination, ACrashWhileTheOutputTakesNothingEndsTheRun) {
+  const FaultingFolder folder;
+  const kept::FullPipe full = kept::FullNonBlockingPipe();
+  ASSERT_GE(full.read, 0);
+  ASSERT_EQ(fcntl(full.write, F_SETFL, fcntl(full.write, F_GETFL) & ~O_NONBLOCK), 0);
+  const kept::TempFile err;
   const int errFd = open(err.Path().c_str(), O_WRONLY);
-  const pid_t pid = kept::Start(folder.Argv(),
-                                {"STANDIN_AT_CALL=" + kept::Pass5FirstCall(), "STANDIN_DO=wait", "STANDIN_MARKER=" + marker.Path()},
-                                outFd, errFd);
-  close(outFd);
+  const pid_t pid =
+      kept::Start(folder.Argv(), {"STANDIN_AT_CALL=" + kept::Pass5FirstCall(), "STANDIN_DO=segv"}, full.write, errFd);
+  close(full.write);
   close(errFd);
-  const bool waiting = kept::WaitForFile(marker.Path(), pid);
-  if (waiting) kill(pid, SIGINT);
-  const process::Result r = process::Decode(process::WaitOrKill(pid), {});
-  ASSERT_TRUE(waiting) << err.Read();
+  const process::Result r = process::Decode(process::WaitOrKill(pid, std::chrono::seconds(40)), {});
+  close(full.read);
   ASSERT_TRUE(r.exited) << "signal " << r.signal;
-  EXPECT_EQ(r.exitCode, 0x3A);
-  EXPECT_EQ(err.Read(), "");
-  kept::ExpectPassesThen(out.Read(), 4, kept::Pass5BeforeZlib1());
+  EXPECT_EQ(r.exitCode, 0x05);
+  EXPECT_EQ(err.Read(), "hashbench: exception 0xC0000005 (access violation) in the row zlib1.dll\r\n");
+}
+
+// The launcher runs Wine with SIGXFSZ ignored: the file-size limit is a failed write that the
+// program reports, not a Wine killed in the middle of a line.
+TEST(Win32Termination, TheFileSizeLimitIsAnErrorUnderTheLauncher) {
+  const kept::TempFile out;
+  const std::string command = "ulimit -f 2; " + kept::Quoted(WINE_SH) + " " + kept::Quoted(WINE_PREFIX) + " " +
+                              kept::Quoted(WIN32_DIST "/hashbench.exe") + " </dev/null >" + kept::Quoted(out.Path());
+  const process::Result r = process::Run({"/bin/sh", "-c", command});
+  ASSERT_TRUE(r.exited) << "signal " << r.signal;
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err.rfind("hashbench: unhandled EInOutError: ", 0), 0u) << r.err;
 }
 
 // A full file system, appended to (see kept::OnAFullFileSystem). A file that Windows opened
