@@ -62,7 +62,8 @@ long Setting(const char* Arg, const char* Prefix, long Least, long Most) {
 std::string ReportCasesFilter() {
   std::string routines;
   for (const suite::Entrant& entrant : suite::Entrants()) routines += (routines.empty() ? "" : "|") + entrant.routine;
-  return "--benchmark_filter=^BM_(" + routines + ")/[0-9]+$";
+  // A suite timed by the real time (Windows) ends each name in /real_time.
+  return "--benchmark_filter=^BM_(" + routines + ")/[0-9]+(/real_time)?$";
 }
 
 }  // namespace
