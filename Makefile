@@ -26,7 +26,8 @@ help: ## this list
 	@sed -n 's/^\([a-z0-9-]*\):.*## \(.*\)$$/\1\t\2/p' $(MAKEFILE_LIST) | \
 	  awk -F'\t' '{ printf "  make %-15s %s\n", $$1, $$2 }'
 	@echo "Settings: BUILD=$(BUILD) JOBS=$(JOBS) CXX=... (a build directory keeps its compiler)"
-	@echo "  bench: BENCH_CPU=N BENCH_FILTER=REGEX BENCH_ARGS=...  chart: PARTIAL=1"
+	@echo "  bench: BENCH=short (about 30 s: the report's cases) or full (about 2 min 15 s: every case)"
+	@echo "    BENCH_CPU=N BENCH_FILTER=REGEX BENCH_ARGS=... VERDICT_ARGS='$(VERDICT_ARGS)'  chart: PARTIAL=1"
 	@echo "  paired: PAIRED=A,B[,...] BENCH_CPU=N PAIRED_ARGS='--paired_sizes=1024,16384 --paired_rounds=41 ...'"
 	@echo "  compare: A=build/old.json B=build/bench.json ALPHA=$(ALPHA)  fuzz: FUZZ_SECONDS=$(FUZZ_SECONDS)"
 	@echo "Packages by purpose (tools/packages.txt; the peers' from suite/peers/peers.tsv):"
@@ -91,7 +92,7 @@ test-s390x: ## the big-endian s390x cross build's tests under qemu-user [cross s
 # Google Benchmark's console table in build/bench.txt), the check that the report's microseconds
 # agree with the suite's figures, then the summary, which ends with the verdicts. A suite that
 # found a wrong result still gets its summary (and no check).
-bench: bench-configure ## the benchmark suite: build/bench.json, the report check, a summary [run bench]
+bench: bench-configure ## the suite's verdicts, the report check, a summary; BENCH=full every case [run bench]
 	@$(call build,$(BUILD),hashbench hashbench_benchmarks) >$(BUILD)/bench-build.log 2>&1; \
 	  status=$$?; $(call quiet,$(BUILD)/bench-build.log); exit $$status
 	@echo "Running the suite$(if $(BENCH_CPU), on processor $(BENCH_CPU))$(if $(BENCH_FILTER), for /$(BENCH_FILTER)/)..."
@@ -124,7 +125,7 @@ bench-configure:
 # record of part of the suite only with PARTIAL=1.
 chart: ## build/throughput.png from build/bench.json (PARTIAL=1 for part of a suite) [chart]
 	@$(call install,chart)
-	@test -f $(BUILD)/bench.json || { echo "No $(BUILD)/bench.json yet: running make bench first (about two minutes)"; \
+	@test -f $(BUILD)/bench.json || { echo "No $(BUILD)/bench.json yet: running make bench first (about half a minute)"; \
 	  $(MAKE) bench; }
 	$(PYTHON) suite/scripts/chart.py $(if $(filter 1 yes true,$(PARTIAL)),--partial) $(BUILD)/bench.json $(BUILD)/throughput.png
 
@@ -196,9 +197,14 @@ TEST_FUZZ_SECONDS ?= 30
 PYTHON := /usr/bin/python3
 # Nine repetitions of every benchmark in random order, so that a slow spell of a shared machine
 # spreads over many benchmarks instead of spoiling one, and so that `make compare` has enough
-# samples for its U test. The JSON keeps every repetition; about two minutes.
+# samples for its U test. The JSON keeps every repetition.
 BENCH_ARGS ?= --benchmark_repetitions=9 --benchmark_min_time=0.005 \
               --benchmark_display_aggregates_only=true --benchmark_enable_random_interleaving=true
+# short: the cases that the summary, the verdicts and the chart read (independent calls over zero
+# bytes at an aligned start); full: every case, latency, random bytes and offset 3 too.
+BENCH ?= short
+# The verdicts' side-by-side rounds (docs/suite.md), before the suite; none with BENCH_FILTER.
+VERDICT_ARGS ?= --verdict_rounds=201 --verdict_batch_us=100
 # A regular expression of the benchmarks to run (all when empty), and a processor to pin the
 # suite and the report check to (none when empty).
 BENCH_FILTER ?=
@@ -228,12 +234,13 @@ WIN32_LOG   := $(WIN32_BUILD)/win32.log
 configure = if [ -f $(1)/CMakeCache.txt ]; then \
               $(if $(strip $(2) $(CMAKE_ARGS)),cmake -S . -B $(1) $(2) $(CMAKE_ARGS),:); \
             else cmake -S . -B $(1) $(2) $(3) $(CMAKE_ARGS); fi
-# $(call run_suite,COMMAND,DIR): runs the suite COMMAND with BENCH_ARGS (and BENCH_FILTER, pinned
-# to BENCH_CPU when given) into DIR/bench.json, its context and console table into DIR/bench.txt;
-# $$status is then the suite's exit code. A suite that wrote no whole record (the loader's check)
-# fails the recipe, and DIR/bench.json stays as it was.
+# $(call run_suite,COMMAND,DIR): runs the suite COMMAND with BENCH_ARGS (and BENCH_FILTER, or else
+# the verdicts' rounds and, unless BENCH=full, the report's cases only; pinned to BENCH_CPU when
+# given) into DIR/bench.json, its context and console table into DIR/bench.txt; $$status is then
+# the suite's exit code. A suite that wrote no whole record (the loader's check) fails the recipe,
+# and DIR/bench.json stays as it was.
 run_suite = status=0; $(if $(BENCH_CPU),taskset -c $(BENCH_CPU)) $(1) --progress $(BENCH_ARGS) \
-	  $(if $(BENCH_FILTER),--benchmark_filter='$(BENCH_FILTER)') \
+	  $(if $(BENCH_FILTER),--benchmark_filter='$(BENCH_FILTER)',$(if $(filter full,$(BENCH)),,--report_cases) $(VERDICT_ARGS)) \
 	  --benchmark_out=$(2)/bench.json.new --benchmark_out_format=json >$(2)/bench.txt || status=$$?; \
 	if ! $(PYTHON) suite/scripts/suite_results.py $(2)/bench.json.new; then \
 	  rm -f $(2)/bench.json.new; \

@@ -24,6 +24,17 @@ enum class Kind { Ours, Library, Peer, OwnReference };
 // value and answer the same question. None: the read limit, which computes nothing of use and
 // is the ceiling of every family.
 enum class Family { Crc32, Crc32c, Hash32, Hash64, None };
+// A family's name in the suite's records; null for None, which has none.
+constexpr const char* FamilyName(Family F) {
+  switch (F) {
+    case Family::Crc32: return "CRC-32";
+    case Family::Crc32c: return "CRC-32C";
+    case Family::Hash32: return "32-bit hashes";
+    case Family::Hash64: return "64-bit hashes";
+    case Family::None: return nullptr;
+  }
+  return nullptr;
+}
 
 // The independent computation a row's result must equal: CRCs one bit at a time, the other
 // implementation of CityHash (abseil's for ours, ours for abseil's), and the read limit's fold

@@ -1,11 +1,15 @@
 // Google Benchmark's usual main, but a routine that returned a wrong result fails the run,
 // --list-rows prints the suite's routines with their rows' facts instead of running anything,
 // --list-sizes the sizes it measures (one a line, ascending), --paired times routines side by side,
-// --progress shows how far the suite is, and the console table counts 10^9 bytes to the GB;
-// an argument that makes no sense, a filter that selects nothing and a record or table that could
-// not be written whole fail the run too, with a line on standard error.
+// --progress shows how far the suite is, --verdict_rounds=N first times each family side by side
+// for the verdicts (into the record's context), --report_cases keeps only the cases of the report's
+// own calls, and the console table counts 10^9 bytes to the GB; an argument that makes no sense, a
+// filter that selects nothing and a record or table that could not be written whole fail the run
+// too, with a line on standard error.
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +23,7 @@
 #include "suite/context.h"
 #include "suite/paired.h"
 #include "suite/suite.h"
+#include "suite/verdict_rounds.h"
 
 namespace {
 
@@ -60,6 +65,25 @@ std::unique_ptr<benchmark::BenchmarkReporter> Reporter(const std::string& format
   return suite::Make<benchmark::ConsoleReporter>(check, benchmark::ConsoleReporter::OO_None);
 }
 
+// A whole number in [Least, Most] after Prefix in Arg, or -1.
+long Setting(const char* Arg, const char* Prefix, long Least, long Most) {
+  const std::size_t n = std::strlen(Prefix);
+  if (std::strncmp(Arg, Prefix, n) != 0) return -1;
+  const char* text = Arg + n;
+  if (*text == '\0' || std::strspn(text, "0123456789") != std::strlen(text) || std::strlen(text) > 9) return -2;
+  const long value = std::atol(text);
+  return value >= Least && value <= Most ? value : -2;
+}
+
+// Google Benchmark's filter for the cases the report makes (independent calls over zero bytes at
+// an aligned start), which the summary, the verdicts and the chart read.
+std::string ReportCasesFilter() {
+  std::string routines;
+  for (const suite::Entrant& entrant : suite::Entrants()) routines += (routines.empty() ? "" : "|") + entrant.routine;
+  // A suite timed by the real time (Windows) ends each name in /real_time.
+  return "--benchmark_filter=^BM_(" + routines + ")/[0-9]+(/real_time)?$";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,36 +96,67 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (suite::PairedRequested(argc, argv)) return suite::RunPaired(argc, argv);
-  // --progress (ours, taken out before Google Benchmark reads the rest): how far the suite is,
-  // on standard error.
-  bool progress = false;
+  // Ours, taken out before Google Benchmark reads the rest: --progress, how far the suite is, on
+  // standard error; --report_cases and the verdicts' rounds.
+  bool progress = false, report_cases = false, filtered = false;
+  suite::VerdictSettings verdicts;
   int repetitions = 1;
   std::string format = "console";     // Google Benchmark's default formats
   std::string record_format = "json";
   std::string min_time = "0.5";       // and minimum time
   std::string record;                 // --benchmark_out's file, if any
-  for (int i = 1; i < argc; ++i) {
-    if (const char* wanted = suite::Nonsense(argv[i])) {
-      std::fprintf(stderr, "hashbench_benchmarks: bad argument %s (%s)\n", argv[i], wanted);
+  std::vector<char*> args(argv, argv + argc + 1);
+  for (std::size_t i = 1; i + 1 < args.size(); ++i) {
+    const char* arg = args[i];
+    if (const char* wanted = suite::Nonsense(arg)) {
+      std::fprintf(stderr, "hashbench_benchmarks: bad argument %s (%s)\n", arg, wanted);
       return 1;
     }
-    if (std::strcmp(argv[i], "--progress") == 0) {
+    long value = -1;
+    bool ours = true;
+    if (std::strcmp(arg, "--progress") == 0) {
       progress = true;
-      for (int j = i; j < argc; ++j) argv[j] = argv[j + 1];
-      --argc;
+    } else if (std::strcmp(arg, "--report_cases") == 0) {
+      report_cases = true;
+    } else if ((value = Setting(arg, "--verdict_rounds=", 0, 100000)) != -1) {
+      verdicts.rounds = static_cast<int>(value);
+    } else if ((value = Setting(arg, "--verdict_batch_us=", 1, 1000000)) != -1) {
+      verdicts.batch_us = static_cast<double>(value);
+    } else {
+      ours = false;
+    }
+    if (value == -2) {
+      std::fprintf(stderr, "hashbench_benchmarks: %s takes a whole number (rounds 0 to 100000, "
+                   "microseconds 1 to 1000000)\n", arg);
+      return 1;
+    }
+    if (ours) {
+      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
       --i;
-    } else if (std::strncmp(argv[i], "--benchmark_repetitions=", 24) == 0) {
-      repetitions = std::atoi(argv[i] + 24);
-    } else if (std::strncmp(argv[i], "--benchmark_min_time=", 21) == 0) {
-      min_time = argv[i] + 21;
-    } else if (std::strncmp(argv[i], "--benchmark_format=", 19) == 0) {
-      format = argv[i] + 19;
-    } else if (std::strncmp(argv[i], "--benchmark_out_format=", 23) == 0) {
-      record_format = argv[i] + 23;
-    } else if (std::strncmp(argv[i], "--benchmark_out=", 16) == 0) {
-      record = argv[i] + 16;
+      continue;
+    }
+    filtered |= std::strncmp(arg, "--benchmark_filter=", 19) == 0;
+    if (std::strncmp(arg, "--benchmark_repetitions=", 24) == 0) {
+      repetitions = std::atoi(arg + 24);
+    } else if (std::strncmp(arg, "--benchmark_min_time=", 21) == 0) {
+      min_time = arg + 21;
+    } else if (std::strncmp(arg, "--benchmark_format=", 19) == 0) {
+      format = arg + 19;
+    } else if (std::strncmp(arg, "--benchmark_out_format=", 23) == 0) {
+      record_format = arg + 23;
+    } else if (std::strncmp(arg, "--benchmark_out=", 16) == 0) {
+      record = arg + 16;
     }
   }
+  if (report_cases && filtered) {
+    std::fprintf(stderr, "hashbench_benchmarks: --report_cases chooses the benchmarks itself; "
+                 "give no --benchmark_filter\n");
+    return 1;
+  }
+  std::string filter = ReportCasesFilter();
+  if (report_cases) args.insert(args.end() - 1, filter.data());
+  argc = static_cast<int>(args.size()) - 1;
+  argv = args.data();
   // Google Benchmark would say only "invalid file name", and on standard output.
   if (!record.empty()) {
     std::FILE* file = std::fopen(record.c_str(), "w");
@@ -117,6 +172,18 @@ int main(int argc, char** argv) {
   suite::AddMachineContext(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Before the suite, whose context they go into.
+  bool rounds_failed = false;
+  if (verdicts.rounds > 0) {
+    std::string error;
+    const std::string rounds = suite::RunVerdictRounds(verdicts, progress, error);
+    if (rounds.empty()) {
+      std::fprintf(stderr, "hashbench_benchmarks: the verdicts' rounds: %s\n", error.c_str());
+      rounds_failed = true;
+    } else {
+      benchmark::AddCustomContext("verdict_rounds", rounds);
+    }
+  }
   if (progress) suite::StartProgress(repetitions, min_time);
   if (progress && std::strcmp(suite::PeersLeftOut(), "none") != 0)
     std::fprintf(stderr, "suite: peers left out: %s\n", suite::PeersLeftOut());
@@ -126,7 +193,7 @@ int main(int argc, char** argv) {
   const auto file = record.empty() ? nullptr : Reporter(record_format, false, record_check);
   const std::size_t selected = benchmark::RunSpecifiedBenchmarks(display.get(), file.get());
   suite::EndProgress();
-  int status = 0;
+  int status = rounds_failed ? 1 : 0;
   if (selected == 0) {
     std::fprintf(stderr, "hashbench_benchmarks: the filter '%s' selects no benchmark\n",
                  benchmark::GetBenchmarkFilter().c_str());

@@ -84,8 +84,9 @@ bool Parse(int argc, char** argv, Options& options) {
   return true;
 }
 
-// Empty when the entrant gives its row's answer over the case's bytes (and passes its precheck).
-std::string Check(const Entrant& entrant, const Case& c) {
+}  // namespace
+
+std::string CheckEntrant(const Entrant& entrant, const Case& c) {
   if (entrant.precheck) {
     const std::string verdict = entrant.precheck();
     if (!verdict.empty()) return verdict;
@@ -96,8 +97,6 @@ std::string Check(const Entrant& entrant, const Case& c) {
   if (got == want) return "";
   return "wrong result " + std::to_string(got) + ", expected " + std::to_string(want);
 }
-
-}  // namespace
 
 void Enter(Entrant entrant) { EntrantList().push_back(std::move(entrant)); }
 const std::vector<Entrant>& Entrants() { return EntrantList(); }
@@ -145,7 +144,7 @@ int RunPaired(int argc, char** argv) {
   for (uint32_t size : options.sizes) {
     const Case c{Mode::Throughput, options.content, options.offset, size};
     for (const Entrant* entrant : entrants) {
-      const std::string verdict = Check(*entrant, c);
+      const std::string verdict = CheckEntrant(*entrant, c);
       if (!verdict.empty()) {
         std::fflush(stdout);
         Fail(entrant->routine + " at " + std::to_string(size) + " bytes: " + verdict);

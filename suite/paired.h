@@ -17,6 +17,8 @@ namespace suite {
 struct Entrant {
   std::string routine;
   rows::Reference reference;
+  rows::Family family;
+  rows::Kind kind;
   std::function<uint64_t(const uint8_t*, uint32_t)> once;
   rounds::Batch batch;
   std::function<std::string()> precheck;  // empty when there is none; else "" when it passed
@@ -26,13 +28,20 @@ void Enter(Entrant entrant);
 const std::vector<Entrant>& Entrants();
 const Entrant* FindEntrant(const std::string& routine);
 
+// A routine of no family (the verdicts' rounds leave it out), or a row with its family and kind.
 template <class Compute>
 void EnterPaired(const std::string& routine, rows::Reference reference, Compute compute,
-                 std::function<std::string()> precheck = {}) {
-  Enter({routine, reference,
+                 std::function<std::string()> precheck = {}, rows::Family family = rows::Family::None,
+                 rows::Kind kind = rows::Kind::Peer) {
+  Enter({routine, reference, family, kind,
          [compute](const uint8_t* Data, uint32_t Len) { return static_cast<uint64_t>(compute(Data, Len)); },
          rounds::BatchOf(compute), std::move(precheck)});
 }
+
+struct Case;
+// Empty when the entrant gives its row's answer over the case's bytes (and passes its precheck),
+// else what was wrong.
+std::string CheckEntrant(const Entrant& entrant, const Case& c);
 
 // Whether the command line asks for the mode.
 bool PairedRequested(int argc, char** argv);

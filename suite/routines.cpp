@@ -59,7 +59,8 @@ void ForEachSuiteRow(Visitor&& Visit) {
 const bool registered = [] {
   ForEachSuiteRow([](const auto& row) {
     suite::Register(row.info.routine, row.info.reference, row.compute, peers::PrecheckOf(row));
-    suite::EnterPaired(row.info.routine, row.info.reference, row.compute, peers::PrecheckOf(row));
+    suite::EnterPaired(row.info.routine, row.info.reference, row.compute, peers::PrecheckOf(row), row.info.family,
+                       row.info.kind);
   });
   return true;
 }();
@@ -85,18 +86,6 @@ const char* KindName(Kind K) {
   return "";
 }
 
-// null for the read limit, which belongs to no family.
-const char* FamilyName(rows::Family F) {
-  switch (F) {
-    case rows::Family::Crc32: return "CRC-32";
-    case rows::Family::Crc32c: return "CRC-32C";
-    case rows::Family::Hash32: return "32-bit hashes";
-    case rows::Family::Hash64: return "64-bit hashes";
-    case rows::Family::None: return nullptr;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 namespace suite {
@@ -107,7 +96,7 @@ std::string RowsJson() {
     const rows::RowInfo& r = row.info;
     if (json.size() > 1) json += ",";
     json += "\n  {\"routine\": " + Quoted(r.routine) + ", \"label\": " + Quoted(r.label) + ", \"group\": " +
-            (r.group != 0 ? std::to_string(r.group) : "null") + ", \"family\": " + Quoted(FamilyName(r.family)) + ", \"bits\": " + std::to_string(row.bits) +
+            (r.group != 0 ? std::to_string(r.group) : "null") + ", \"family\": " + Quoted(rows::FamilyName(r.family)) + ", \"bits\": " + std::to_string(row.bits) +
             ", \"kind\": " + Quoted(KindName(r.kind)) + ", \"reference\": " + Quoted(rows::ReferenceName(r.reference)) +
             ", \"about\": " + Quoted(r.about) + "}";
   });

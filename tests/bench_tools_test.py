@@ -264,6 +264,10 @@ VERDICTS = """\
 """
 
 
+# The factors of a range's sizes, by how many it has; each keeps the median at 1.
+SHAPES = {3: [0.9, 1.0, 1.1], 4: [0.8, 0.95, 1.05, 1.2]}
+
+
 def made_record(families=FAMILIES, sizes=SIZES, counters=True, named_families=True):
     """A record as the suite writes it (three repetitions and their aggregates per benchmark) of
     Families' figures at Sizes; with Counters, the clock's counters and context; without
@@ -278,9 +282,17 @@ def made_record(families=FAMILIES, sizes=SIZES, counters=True, named_families=Tr
         context.update(core_clock_ghz=f"{GHZ}", core_clock="a chain of dependent adds")
     benchmarks = []
     for r, ranges in families:
-        for size in sizes:
-            gbps, spread = next(v for (low, high), v in ranges.items() if low <= size <= high)
-            name = f"BM_{r['routine']}/{size}"
+        for size, offset in ((size, offset) for size in sizes for offset in (0, 3)):
+            (low, high), (gbps, spread) = next(((low, high), v) for (low, high), v in ranges.items()
+                                               if low <= size <= high)
+            # Within a range the figures vary by size about its median (the read limit's the other
+            # way round, so that its share differs from size to size), and at offset 3 they are
+            # half: the median over a range's sizes of the offset 0 is the range's figure.
+            within = [s for s in sizes if low <= s <= high]
+            shape = SHAPES.get(len(within), [1] * len(within))
+            gbps *= shape[::-1 if r["family"] is None and r["kind"] == "reference" else 1][within.index(size)]
+            gbps *= 0.5 if offset else 1
+            name = f"BM_{r['routine']}{f'/off{offset}' if offset else ''}/{size}"
             runs = [("iteration", None, gbps * (1 + d)) for d in (-spread, 0, spread)]
             runs += [("aggregate", "median", gbps)]
             for run_type, aggregate, rate in runs:
@@ -334,8 +346,8 @@ class Families(WithFiles):
         for heading in ("CRC-32", "CRC-32C", "64-bit hashes", "read limit, the ceiling of every family"):
             self.assertIn(f"\n  {heading}, ranked at 51,200 B", output)
         self.assertNotIn("32-bit hashes", output)  # a family without routines
-        self.assertRegex(output, r"\n  1=  libcrc32.dll \(isal_crc32\) +0.900 \(3%\) +3.33 +12.0 \(2%\) +0.250 "
-                                 r"+12.8 \(2%\) +0.234 +12.8 \(2%\) +0.234\n  1=  libzlib1.dll")
+        self.assertRegex(output, r"\n  1=  libcrc32.dll \(isal_crc32\) +1.08 \(3%\) +2.78 +12.0 \(2%\) +0.250 "
+                                 r"+11.5 \(2%\) +0.260 +12.8 \(2%\) +0.234\n  1=  libzlib1.dll")
 
     def test_a_routine_that_failed_at_a_size_is_left_out_of_that_ranges_verdict_only(self):
         document = made_record()
@@ -355,7 +367,7 @@ class Families(WithFiles):
         expected = re.sub(r"[\d.]+ cycles/B", "- cycles/B", VERDICTS)
         self.assertEqual(verdicts(output), expected, output)
         self.assertIn("No core clock was measured", output)
-        self.assertRegex(output, r"\n  1   XXH3_64bits +8.00 \(2%\) +- +28.0 \(2%\) +- ")
+        self.assertRegex(output, r"\n  1   XXH3_64bits +9.60 \(2%\) +- +28.0 \(2%\) +- ")
 
     def test_a_record_from_before_families_is_read_by_derived_families(self):
         # The report's rows, abseil's peers (no group), and no read limit, at the sizes of then.
@@ -407,7 +419,19 @@ class Families(WithFiles):
                 self.assertEqual(labels[0], ceiling)
                 self.assertEqual(len(labels), 1 + members[heading], labels)
                 limit = panel.get_lines()[0]
-                self.assertEqual(list(limit.get_ydata()), [10.0] * 4 + [40.0] * 3 + [48.0] * 3)
+                # The figures of offset 0 at each size (made_record's SHAPES reversed), not a range's.
+                self.assertEqual([round(y, 9) for y in limit.get_ydata()],
+                                 [12.0, 10.5, 9.5, 8.0, 44.0, 40.0, 36.0, 52.8, 48.0, 43.2])
+                # Below, each routine over the family's fastest at that size: the fastest at 1.
+                relative = figure.axes[figure.axes.index(panel) + 1]
+                drawn = [line for line in relative.get_lines() if not line.get_label().startswith("_")]
+                self.assertEqual(len(drawn), members[heading])
+                best = {}
+                for line in drawn:
+                    for x, y in zip(line.get_xdata(), line.get_ydata()):
+                        best[x] = max(best.get(x, 0), y)
+                self.assertEqual(sorted(best), SIZES)
+                self.assertEqual({round(y, 9) for y in best.values()}, {1.0}, best)
                 self.assertGreaterEqual(panel.get_ylim()[1], 48.0)  # the ceiling is in view
         # Ours, a peer, a yardstick of ours and the read limit each drawn in a style of their own.
         styles = {line.get_label(): (line.get_linestyle(), line.get_linewidth())
@@ -442,7 +466,7 @@ class Families(WithFiles):
         self.assertEqual(code, 0, output)
         self.assertEqual(verdicts(output), VERDICTS, output)
         self.assertNotIn("Part of the suite only", output)
-        self.assertRegex(output, r"\n  1=  libcrc32.dll \(isal_crc32\) +0.900 \(3%\) ")  # the real time's cv
+        self.assertRegex(output, r"\n  1=  libcrc32.dll \(isal_crc32\) +1.08 \(3%\) ")  # the real time's cv
         self.assertIn("\nWindows 6.1 build 7601, 32-bit x86 (under Wine 8.0), Test processor", output)
         self.assertTrue(output.rstrip("\n").endswith(
             "Peers left out of this build: murmurhash (not built for 32-bit Windows: its tarballs are missing)."), output)
@@ -453,7 +477,7 @@ class Families(WithFiles):
                                           "(under Wine 8.0);"), output)
         # The same names and the same real times: nothing differs, and nothing is in one record only.
         self.assertNotIn("Only in", output)
-        self.assertIn("0 of 100 benchmarks differ significantly (two-sided Mann-Whitney U test on the real time", output)
+        self.assertIn("0 of 200 benchmarks differ significantly (two-sided Mann-Whitney U test on the real time", output)
         self.assertIn(" Verdict: no routine differs beyond the machine's drift", output)
 
     def test_comparison_compares_what_both_have_and_names_what_one_has(self):
@@ -466,10 +490,88 @@ class Families(WithFiles):
         self.assertIn("Only in B: 4 routines, XXH3_64bits, isal_crc32_iscsi, ref_crc32c_instruction, "
                       "ref_read_limit.\n", output)
         # The sizes of then that the suite no longer measures: 2, 8, 32, ..., 32768.
-        self.assertIn(f"Only in A, of routines both have: {6 * 8} benchmarks, for example BM_CityHash64/128.",
+        # At offsets 0 and 3.
+        self.assertIn(f"Only in A, of routines both have: {6 * 8 * 2} benchmarks, for example BM_CityHash64/128.",
                       output)
-        self.assertIn(f"of {6 * 10} benchmarks differ significantly", output)
+        self.assertIn(f"of {6 * 10 * 2} benchmarks differ significantly", output)
         self.assertRegex(output, r"\nVerdict: ")
+
+# The verdicts' rounds of a record: nine rounds (the interval from the ratios ranked 2 and 8), each
+# routine's time at each size its time over the first routine's there times a factor of its own for
+# the round. Times are in ns; the first routine of each set takes size / 10 ns, 10 GB/s.
+SPREAD_B = [1.00, 0.96, 1.04, 0.97, 1.03, 0.98, 1.02, 0.99, 1.01]
+SPREAD_C = [1.000, 0.996, 1.004, 0.997, 1.003, 0.998, 1.002, 0.999, 1.001]
+ROUND_SETS = [
+    # pascal the fastest at the median over the sizes. zlib's ratios 0.9, 1.02, 1.2 (the median
+    # 1.02, spread 4% over the rounds) hold 1: tied. ISA-L's 1.5, 1.04, 0.8 (1.04, spread 0.4%)
+    # do not, though they hold 1 against zlib's: no chain. By the minimum over the sizes ISA-L
+    # would be the fastest, by the maximum zlib would be apart. The read limit's 0.5, 0.25, 0.2: a
+    # share of 25%, 20% at the largest size.
+    ("CRC-32", 16384, 65536, [16384, 51200, 65536],
+     [("pascal", (1, 1, 1), [1] * 9), ("zlib_crc32", (0.9, 1.02, 1.2), SPREAD_B),
+      ("isal_crc32", (1.5, 1.04, 0.8), SPREAD_C), ("libdeflate_crc32", (1.3, 1.3, 1.3), [1] * 9),
+      ("ref_read_limit", (0.5, 0.25, 0.2), [1] * 9)]),
+    # XXH3 at half of CityHash64's time beats the read limit at 256 and 4096 bytes (0.5 / 0.6 and
+    # 0.5 / 0.8), not at 1024 (0.5 / 0.4): over the range, at the median, 0.833.
+    ("64-bit hashes", 256, 4096, [256, 1024, 4096],
+     [("CityHash64", (1, 1, 1), [1] * 9), ("XXH3_64bits", (0.5, 0.5, 0.5), [1] * 9),
+      ("ref_read_limit", (0.6, 0.4, 0.8), [1] * 9)]),
+    # Four sizes: the median is the mean of the middle two ratios (1.1 and 1.3 for CityHash64).
+    ("64-bit hashes", 1, 64, [1, 4, 16, 64],
+     [("XXH3_64bits", (1, 1, 1, 1), [1] * 9), ("CityHash64", (0.7, 1.1, 1.3, 2.0), [1] * 9),
+      ("ref_read_limit", (0.1, 0.2, 0.3, 0.4), [1] * 9)]),
+]
+ROUND_VERDICTS = """\
+  CRC-32         16 to 64 KB    pascal = zlib1.dll (zlib_crc32) 1.020 (0.989 to 1.051): 10.0 GB/s, 0.300 cycles/B, 25% of the read limit; next libcrc32.dll (isal_crc32) 1.040 (1.037 to 1.043)
+  64-bit hashes  256 B to 4 KB  XXH3_64bits: 20.0 GB/s, 0.150 cycles/B, 120% of the read limit; next CityHash64 2.000 (2.000 to 2.000); the read limit beaten by XXH3_64bits over the range 0.833 (0.833 to 0.833), XXH3_64bits at 256 B 0.833 (0.833 to 0.833), XXH3_64bits at 4,096 B 0.625 (0.625 to 0.625)
+  64-bit hashes  1 to 64 B      XXH3_64bits: 10.0 GB/s, 0.300 cycles/B, 25% of the read limit; next CityHash64 1.200 (1.200 to 1.200)
+"""
+
+
+def made_rounds(sets=ROUND_SETS):
+    """The record's verdict_rounds of Sets, as the suite writes them."""
+    document = {"rounds": 9, "batch_us": 100, "seed": 1, "rank": 2, "coverage": 1 - 2 * 10 / 512,
+                "content": "zeros", "offset": 0, "sets": []}
+    for family, low, high, sizes, members in sets:
+        ns = [[[size / 10 * ratio * factors[n] for size, ratio in zip(sizes, ratios)] for _, ratios, factors in members]
+              for n in range(9)]
+        document["sets"].append({"family": family, "low": low, "high": high, "sizes": sizes,
+                                 "routines": [routine for routine, _, _ in members], "ns": ns})
+    return document
+
+
+class Rounds(WithFiles):
+    def summary(self, document):
+        code, output = script("summary.py", self.write("rounds.json", document))
+        head = "the next routine; figures of the first; our yardsticks left out:\n"
+        self.assertIn(head, output)
+        lines = output.split(head)[1].split("\n\n")[0]
+        return code, output, re.sub(r"\n {32}", " ", lines) + "\n"
+
+    def test_verdicts_judge_each_routine_against_the_fastest_over_the_ranges_sizes(self):
+        document = made_record()
+        document["context"]["verdict_rounds"] = json.dumps(made_rounds())
+        code, output, lines = self.summary(document)
+        self.assertEqual(lines, ROUND_VERDICTS, output)
+        prose = output.replace("\n  ", " ")
+        self.assertIn("from 9 rounds side by side over zero bytes at an aligned start (each round a batch of about "
+                      "100 us", prose)
+        self.assertIn("the ratios ranked 2 and 8, a sign test's interval, 96.1% for the median", prose)
+        self.assertEqual([line for line in output.splitlines() if len(line) > 120], [])
+        # The ceiling, beaten at two sizes, fails the summary and says where.
+        self.assertEqual(code, 1, output)
+        self.assertIn("Ceiling check: FAILED, the read limit was beaten beyond the interval at 2 routine and size(s) "
+                      "of the rounds, where it is no ceiling (time over the read limit's): 64-bit hashes XXH3_64bits at "
+                      "256 B 0.833 (0.833 to 0.833); 64-bit hashes XXH3_64bits at 4,096 B 0.625 (0.625 to 0.625).",
+                      prose)
+
+    def test_an_unbeaten_ceiling_passes_and_says_so(self):
+        document = made_record()
+        document["context"]["verdict_rounds"] = json.dumps(made_rounds(ROUND_SETS[:1]))
+        code, output, lines = self.summary(document)
+        self.assertEqual(code, 0, output)
+        self.assertEqual(lines, ROUND_VERDICTS.splitlines(keepends=True)[0], output)
+        self.assertIn("\nCeiling check: no routine beat the read limit at any size of the rounds.\n", output)
 
 
 class BadInput(WithFiles):

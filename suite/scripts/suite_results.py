@@ -114,6 +114,8 @@ class Results:
         self.context = document.get("context", {})
         # The rows the record was measured with; runs in random order are shown in their order.
         self.rows = row_table.from_context(self.context) or []
+        # The verdicts' side-by-side rounds (verdicts.py), or None in a record without them.
+        self.rounds = json.loads(self.context["verdict_rounds"]) if "verdict_rounds" in self.context else None
         self.errors = []    # (name, message)
         self.repetitions = max((b.get("repetitions", 1) for b in document.get("benchmarks", [])), default=0)
         self.figures = {}

@@ -6,9 +6,12 @@ Per family (CRC-32, CRC-32C, 32-bit hashes, 64-bit hashes, then the read limit, 
 them all), each routine's median GB/s at a few sizes with the spread over the repetitions and
 its cycles per byte, ranked by the median at the largest of those sizes that every routine of
 the family has; routines whose middle halves of the repetitions overlap there rank as tied.
-Then the verdicts: for each family and range of sizes, the fastest routine (and those tied with
-it), its GB/s and cycles per byte and its share of the read limit. Then what went wrong, if
-anything. Exit code 1 when the record holds a wrong result.
+Then the verdicts: for each family and range of sizes, the fastest routine, those tied with it
+and the next one with their ratios over it, its GB/s and cycles per byte and its share of the
+read limit; from the record's side-by-side rounds where it has them (verdicts.py), else, as for
+records from before them, from the figures above. Then whether any routine beat the read limit
+in the rounds, and what went wrong, if anything. Exit code 1 when the record holds a wrong result
+or a routine beat the read limit beyond the interval.
 """
 
 import os
@@ -18,6 +21,7 @@ import textwrap
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import suite_results  # noqa: E402
+import verdicts as rounds_verdicts  # noqa: E402
 
 SIZES = [64, 1024, 16384, 51200]
 WIDTH = 120  # no line of ours wider
@@ -144,6 +148,36 @@ def verdicts(results, rows):
     return lines
 
 
+def clock_of(results, routine, sizes):
+    """The median core clock of a routine's benchmarks at Sizes, or None without the counters."""
+    clocks = [f["ghz"] for size, f in results.series(routine) if size in sizes and "ghz" in f]
+    return statistics.median(clocks) if clocks else None
+
+
+def round_verdicts(results, rows):
+    """The verdict lines from the record's side-by-side rounds, one per family and range."""
+    ceiling = suite_results.read_limit(results.rows)
+    limit = ceiling["routine"] if ceiling else None
+    lines = []
+    for v in rounds_verdicts.verdicts(results.rounds, limit):
+        ghz = clock_of(results, v.fastest, v.sizes)
+        cpb = three(ghz / v.gbps) if ghz else "-"
+        share = f", {100 * v.share:.0f}% of the read limit" if v.share else ", - of the read limit"
+        named = suite_results.title(rows.get(v.fastest, {"label": None, "routine": v.fastest}))
+        for routine, iv in v.ties:
+            named += f" = {suite_results.title(rows.get(routine, {'label': None, 'routine': routine}))} {iv.text()}"
+        line = f"  {v.family:<14} {v.heading:<14} {named}: {three(v.gbps)} GB/s, {cpb} cycles/B{share}"
+        if v.next:
+            routine, iv = v.next
+            line += f"; next {suite_results.title(rows.get(routine, {'label': None, 'routine': routine}))} {iv.text()}"
+        beaten = ([f"{routine} over the range {iv.text()}" for routine, iv in v.beaten]
+                  + [f"{routine} at {size:,} B {iv.text()}" for routine, size, iv in v.beaten_at])
+        if beaten:
+            line += "; the read limit beaten by " + ", ".join(beaten)
+        lines.append(line)
+    return lines
+
+
 def say(text):
     """Prints a line of prose wrapped at the console's width, each further line indented."""
     print(textwrap.fill(text, WIDTH, subsequent_indent="  ", break_on_hyphens=False, break_long_words=False))
@@ -191,17 +225,40 @@ def main():
         for position, (name, figures) in zip(rank, table):
             print(f"  {position:<4}{name:<{width}} " + "".join(f"{cell(f):>{CELL}}" for f in figures))
 
-    lines = verdicts(results, rows)
-    if lines:
+    beaten = []
+    if results.rounds:
+        lines = round_verdicts(results, rows)
+        r = results.rounds
         print()
-        say("Fastest by family and sizes, of the calls above (each routine's median over the range's "
-            "sizes; \"=\" where the middle halves of the repetitions overlap; figures of the first; our "
-            "yardsticks left out):")
+        say(f"Fastest by family and sizes, from {r['rounds']} rounds side by side over zero bytes at an aligned "
+            f"start (each round a batch of about {r['batch_us']:g} us of each routine at each size, in random "
+            "order): each one's time over the fastest's, in a round the median over the range's sizes; over "
+            f"the rounds their median (the ratios ranked {r['rank']} and {r['rounds'] + 1 - r['rank']}, "
+            f"a sign test's interval, {100 * r['coverage']:.1f}% for the median). \"=\" where that interval holds "
+            "1, then the next routine; figures of the first; our yardsticks left out:")
+        limit = suite_results.read_limit(results.rows)
+        beaten = rounds_verdicts.ceiling_beaten(r, limit["routine"]) if limit else []
+    else:
+        lines = verdicts(results, rows)
+        if lines:
+            print()
+            say("Fastest by family and sizes, of the calls above (each routine's median over the range's "
+                "sizes; \"=\" where the middle halves of the repetitions overlap; figures of the first; our "
+                "yardsticks left out):")
+    if lines:
         # A long line goes on under its routines' column.
         for line in lines:
             print(textwrap.fill(line, WIDTH, subsequent_indent=" " * 32, break_on_hyphens=False,
                                 break_long_words=False))
 
+    if results.rounds and not beaten:
+        print("\nCeiling check: no routine beat the read limit at any size of the rounds.")
+    elif beaten:
+        print()
+        say(f"Ceiling check: FAILED, the read limit was beaten beyond the interval at {len(beaten)} "
+            "routine and size(s) of the rounds, where it is no ceiling (time over the read limit's): "
+            + "; ".join(f"{family} {routine} at {size:,} B {iv.text()}" for family, routine, size, iv in beaten)
+            + ".")
     # The peers this build has not, and why: on another platform the verdicts may name them.
     left_out = results.context.get("peers_left_out", "none")
     if left_out != "none":
@@ -217,6 +274,8 @@ def main():
         print(f"\n{len(errors)} benchmark(s) found a wrong result:")
         for name, message in errors.items():
             print(f"  {name}: {message}")
+        sys.exit(1)
+    if beaten:
         sys.exit(1)
 
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "suite/paired.h"
+#include "suite/verdict_rounds.h"
 #include "suite/peers/xxhash.h"
 #include "suite/suite.h"
 
@@ -120,4 +121,27 @@ TEST(SuiteCheck, TheSideBySideModeTimesNoWrongRoutine) {
       EXPECT_NE(out.find("      64  XXH64"), std::string::npos) << out;
     }
   }
+}
+
+// The verdicts' rounds check every routine of a family at every size before they time any: a
+// wrong one is an error that names it, with no rounds.
+TEST(SuiteCheck, TheVerdictsRoundsTimeNoWrongRoutine) {
+  const auto& right = std::get<1>(peers::xxhash::Rows);  // XXH64
+  suite::EnterPaired(right.info.routine, right.info.reference, right.compute, peers::PrecheckOf(right),
+                     rows::Family::Hash64, rows::Kind::Peer);
+  suite::VerdictSettings settings;
+  settings.rounds = 3;
+  settings.batch_us = 5;
+  std::string error;
+  const std::string rounds = suite::RunVerdictRounds(settings, false, error);
+  EXPECT_EQ(error, "");
+  EXPECT_NE(rounds.find("{\"family\": \"64-bit hashes\", \"low\": 16384, \"high\": 65536, \"sizes\": [16384, 51200, "
+                        "65536], \"routines\": [\"XXH64\"], \"ns\": ["),
+            std::string::npos)
+      << rounds;
+  // XXH64 posing as a CRC-32C among the 64-bit hashes: not the bit-wise CRC-32C's result.
+  suite::EnterPaired("wrong_result_XXH64", rows::Reference::Crc32cBitwise, right.compute, {}, rows::Family::Hash64,
+                     rows::Kind::Peer);
+  EXPECT_EQ(suite::RunVerdictRounds(settings, false, error), "");
+  EXPECT_EQ(error.rfind("wrong_result_XXH64 at 1 bytes: wrong result ", 0), 0u) << error;
 }

@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""The suite's own side of the verdicts, from short real runs: its rounds cover every family and
+range of sizes with the family's routines and the read limit, the summary makes a line of each,
+--report_cases runs the report's calls of every routine and nothing else, each row's family agrees
+with its result's width and its reference, and bad settings are errors with exit status 1.
+
+    verdict_rounds_test.py HASHBENCH_BENCHMARKS
+"""
+
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SUMMARY = os.path.join(HERE, "..", "suite", "scripts", "summary.py")
+SUITE = None  # the executable, from the command line
+# The verdicts' ranges and the suite's sizes in each.
+RANGES = {(1, 64): [1, 4, 16, 64], (256, 4096): [256, 1024, 4096], (16384, 65536): [16384, 51200, 65536]}
+# What each reference computes: a row checked against it is of that family and width.
+REFERENCES = {"CRC-32 bit by bit": ("CRC-32", 32), "CRC-32C bit by bit": ("CRC-32C", 32),
+              "abseil's CityHash32": ("32-bit hashes", 32), "our CityHash32": ("32-bit hashes", 32),
+              "abseil's CityHash64": ("64-bit hashes", 64), "our CityHash64": ("64-bit hashes", 64),
+              "the read limit's fold byte by byte": (None, 64)}
+
+
+def run(*args):
+    return subprocess.run([SUITE, *args], capture_output=True, text=True)
+
+
+class VerdictRounds(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.rows = json.loads(run("--list-rows").stdout)
+        cls.directory = tempfile.TemporaryDirectory()
+        cls.path = os.path.join(cls.directory.name, "record.json")
+        cls.done = run("--verdict_rounds=3", "--verdict_batch_us=5", "--benchmark_filter=^BM_pascal/1$",
+                       "--benchmark_min_time=0.001", f"--benchmark_out={cls.path}")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.directory.cleanup()
+
+    def test_rounds_cover_every_family_and_range_with_its_routines_and_the_read_limit(self):
+        self.assertEqual(self.done.returncode, 0, self.done.stderr)
+        with open(self.path) as f:
+            rounds = json.loads(json.load(f)["context"]["verdict_rounds"])
+        self.assertEqual((rounds["rounds"], rounds["rank"], rounds["batch_us"]), (3, 1, 5))
+        families = []
+        for row in self.rows:
+            if row["family"] is not None and row["family"] not in families:
+                families.append(row["family"])
+        self.assertEqual([(s["family"], s["low"], s["high"]) for s in rounds["sets"]],
+                         [(family, low, high) for family in families for low, high in RANGES])
+        for entry in rounds["sets"]:
+            with self.subTest(family=entry["family"], low=entry["low"]):
+                self.assertEqual(entry["sizes"], RANGES[entry["low"], entry["high"]])
+                self.assertEqual(entry["routines"], [r["routine"] for r in self.rows if r["family"] == entry["family"]
+                                                     and r["kind"] != "reference"] + ["ref_read_limit"])
+                self.assertEqual(len(entry["ns"]), 3)
+                for row in entry["ns"]:
+                    self.assertEqual([len(times) for times in row], [len(entry["sizes"])] * len(entry["routines"]))
+                    self.assertTrue(all(t > 0 for times in row for t in times), row)
+        summary = subprocess.run([sys.executable, SUMMARY, self.path], capture_output=True, text=True)
+        lines = [line for line in summary.stdout.splitlines()
+                 if re.match(f"  ({'|'.join(map(re.escape, families))}) +\\d+ (B |KB )?to ", line)]
+        self.assertEqual(len(lines), 3 * len(families), summary.stdout)
+        self.assertIn("Ceiling check: ", summary.stdout)
+
+    def test_report_cases_are_the_reports_calls_of_every_routine(self):
+        listed = run("--report_cases", "--benchmark_list_tests")
+        self.assertEqual(listed.returncode, 0, listed.stderr)
+        sizes = [4 ** k for k in range(9)] + [51200]  # the suite's: 1, 4, ... 65536 and the report's largest
+        self.assertEqual(sorted(listed.stdout.split()), sorted(f"BM_{r['routine']}/{s}" for r in self.rows for s in sizes))
+
+    def test_each_rows_family_agrees_with_its_width_and_reference(self):
+        for row in self.rows:
+            with self.subTest(row["routine"]):
+                if row["reference"] in REFERENCES:
+                    self.assertEqual((row["family"], row["bits"]), REFERENCES[row["reference"]])
+                else:  # a peer checked against its project's known answers: a hash of its width
+                    self.assertEqual(row["reference"], "its project's known answers")
+                    self.assertEqual(row["family"], f"{row['bits']}-bit hashes")
+
+    def test_bad_settings_are_errors(self):
+        for args, message in [
+            (["--verdict_rounds=x"], "--verdict_rounds=x takes a whole number"),
+            (["--verdict_rounds=100001"], "--verdict_rounds=100001 takes a whole number"),
+            (["--verdict_batch_us=0"], "--verdict_batch_us=0 takes a whole number"),
+            (["--report_cases", "--benchmark_filter=x"], "--report_cases chooses the benchmarks itself"),
+        ]:
+            with self.subTest(args=args):
+                done = run(*args)
+                self.assertEqual(done.returncode, 1, done.stderr)
+                self.assertEqual(done.stdout, "")
+                self.assertTrue(done.stderr.startswith("hashbench_benchmarks: " + message), done.stderr)
+
+
+if __name__ == "__main__":
+    SUITE = sys.argv.pop(1)
+    unittest.main()
