@@ -130,12 +130,14 @@ int RunPaired(int argc, char** argv) {
 
   const std::string& base = options.routines[0];
   const rounds::Summary shape = rounds::Summarize(std::vector<double>(options.rounds, 1.0));
-  std::printf("paired: %d rounds over %s bytes at %u from a 64-byte boundary; each round a batch of about %.0f us "
-              "per routine, in random order (seed %u)\n",
+  // Within 120 characters a line, as every line of ours on the console.
+  std::printf("paired: %d rounds over %s bytes at %u from a 64-byte boundary; each round a batch of\n"
+              "  about %.0f us per routine, in random order (seed %u)\n",
               options.rounds, options.content == Content::Zeros ? "zero" : "random", options.offset,
               options.batch_us, options.seed);
-  std::printf("paired: ratio, the median over the rounds of each routine's time per call over %s's; interval, "
-              "the ratios ranked %d and %d of %d (%.1f%% for the median, a sign test's); faster, the rounds below 1\n",
+  std::printf("paired: ratio, the median over the rounds of each routine's time per call over %s's;\n"
+              "  interval, the ratios ranked %d and %d of %d (%.1f%% for the median, a sign test's);\n"
+              "  faster, the rounds below 1\n",
               base.c_str(), shape.rank, options.rounds + 1 - shape.rank, options.rounds, 100 * shape.coverage);
   std::size_t width = 7;
   for (const std::string& routine : options.routines) width = std::max(width, routine.size());

@@ -24,11 +24,13 @@ class Paired(unittest.TestCase):
                    "--paired_rounds=5", "--paired_batch_us=20", "--paired_content=random", "--paired_offset=3")
         self.assertEqual(done.returncode, 0, done.stderr)
         lines = done.stdout.splitlines()
+        for line in lines:
+            self.assertLessEqual(len(line), 120, line)
         self.assertIn("5 rounds over random bytes at 3 from a 64-byte boundary", lines[0])
         # Five rounds: no 95% interval exists, so the whole range, at 1 - 2/32.
-        self.assertIn("the ratios ranked 1 and 5 of 5 (93.8% for the median", lines[1])
-        self.assertEqual(lines[2].split(), ["size", "routine", "ns", "per", "call", "ratio", "interval", "faster"])
-        rows = [line.split() for line in lines[3:]]
+        self.assertIn("the ratios ranked 1 and 5 of 5 (93.8% for the median", lines[3])
+        self.assertEqual(lines[5].split(), ["size", "routine", "ns", "per", "call", "ratio", "interval", "faster"])
+        rows = [line.split() for line in lines[6:]]
         self.assertEqual([(r[0], r[1]) for r in rows],
                          [(s, n) for s in ("16384", "64") for n in ("crc32cfast", "ref_read_limit", "CityHash64")])
         for r in rows:
