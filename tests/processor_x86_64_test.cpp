@@ -4,16 +4,14 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include "suite/yardsticks/crc32c_instruction.h"
 #include "suite/yardsticks/read_limit.h"
 #include "suite/yardsticks/read_limit_x86.h"
+#include "tests/clock_pairs.h"
 #include "timing/CoreClock.h"
 
 namespace {
@@ -35,29 +33,10 @@ void MultiplyChain(uint64_t Turns) {
       : "cc");
 }
 
-// The fastest of three, as the clock's own measurement.
-double MultiplySeconds(uint64_t Turns) {
-  using Clock = std::chrono::steady_clock;
-  Clock::duration fastest = Clock::duration::max();
-  for (int i = 0; i < 3; ++i) {
-    const auto start = Clock::now();
-    MultiplyChain(Turns);
-    fastest = std::min(fastest, Clock::now() - start);
-  }
-  return std::chrono::duration<double>(fastest).count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-// Pairs of a clock measurement and a multiply chain, moments apart, in alternating order, on one
-// processor; the median of the cycles per multiply that the clock gives. No multiply can take less
+// The clock against a multiply chain, on one processor (clock_pairs.h). No multiply can take less
 // than its 3 cycles, so a clock that held gives at least 3, less a little for the timer; one that
 // reads low, as the timestamp counter's nominal rate does on a core that runs faster (2.445 GHz
-// here against 2.7 to 3.2), gives less. A clock that counted twice the cycles gives 6; a shared
-// machine that slows one side of a pair moves single pairs, not the median of 21.
+// here against 2.7 to 3.2), gives less. A clock that counted twice the cycles gives 6.
 TEST(CoreClock, NeverCountsLessThanAMultiplysThreeCycles) {
 #ifdef HASHBENCH_EMULATOR
   GTEST_SKIP() << "under an emulator the chains' speed is the emulator's";
@@ -70,21 +49,9 @@ TEST(CoreClock, NeverCountsLessThanAMultiplysThreeCycles) {
   CPU_SET(sched_getcpu(), &here);
   ASSERT_EQ(sched_setaffinity(0, sizeof here, &here), 0);
   constexpr uint64_t kTurns = 300;  // 30,000 multiplies, about 30 microseconds
-  std::vector<double> cycles;
-  for (int pair = 0; pair < 21; ++pair) {
-    double hz = 0, seconds = 0;
-    if (pair % 2 == 0) {
-      hz = coreclock::MeasureHz().value_or(0);
-      seconds = MultiplySeconds(kTurns);
-    } else {
-      seconds = MultiplySeconds(kTurns);
-      hz = coreclock::MeasureHz().value_or(0);
-    }
-    ASSERT_GT(hz, 0) << coreclock::Method();
-    cycles.push_back(hz * seconds / (100 * kTurns));
-  }
+  const double median = MedianCyclesPerInstruction(MultiplyChain, kTurns, 100);
   sched_setaffinity(0, sizeof previous, &previous);
-  const double median = Median(cycles);
+  ASSERT_GT(median, 0) << coreclock::Method();
   // 1% for the timer's own cost and a clock that moves between the halves of a pair.
   EXPECT_GT(median, 3 * 0.99) << coreclock::Method();
   EXPECT_LT(median, 3 * 1.25) << coreclock::Method();

@@ -5,15 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include "suite/yardsticks/crc32c_instruction.h"
 #include "suite/yardsticks/read_limit.h"
+#include "tests/clock_pairs.h"
 #include "timing/CoreClock.h"
 
 namespace {
@@ -35,42 +33,17 @@ void MultiplyChain(uint32_t Turns) {
       : "cc");
 }
 
-// The fastest of three, as the clock's own measurement.
-double MultiplySeconds(uint32_t Turns) {
-  using Clock = std::chrono::steady_clock;
-  Clock::duration fastest = Clock::duration::max();
-  for (int i = 0; i < 3; ++i) {
-    const auto start = Clock::now();
-    MultiplyChain(Turns);
-    fastest = std::min(fastest, Clock::now() - start);
-  }
-  return std::chrono::duration<double>(fastest).count();
-}
-
-// Pairs of a clock measurement and a multiply chain, moments apart, in alternating order, on one
-// processor: the median of the cycles per multiply that the clock gives must be 3. A clock that
-// counted half or twice the cycles gives 1.5 or 6.
+// The clock against a multiply chain, on one processor (clock_pairs.h): the median of the cycles
+// per multiply that the clock gives must be 3. A clock that counted half or twice the cycles
+// gives 1.5 or 6.
 TEST(CoreClock, CountsThreeCyclesForAMultiply) {
   const DWORD_PTR previous = SetThreadAffinityMask(GetCurrentThread(), DWORD_PTR{1} << GetCurrentProcessorNumber());
   ASSERT_NE(previous, 0u);
   // 120,000 multiplies, about 120 microseconds: Windows' steady_clock ticks at 10 MHz.
   constexpr uint32_t kTurns = 1200;
-  std::vector<double> cycles;
-  for (int pair = 0; pair < 21; ++pair) {
-    double hz = 0, seconds = 0;
-    if (pair % 2 == 0) {
-      hz = coreclock::MeasureHz().value_or(0);
-      seconds = MultiplySeconds(kTurns);
-    } else {
-      seconds = MultiplySeconds(kTurns);
-      hz = coreclock::MeasureHz().value_or(0);
-    }
-    ASSERT_GT(hz, 0) << coreclock::Method();
-    cycles.push_back(hz * seconds / (100.0 * kTurns));
-  }
+  const double median = MedianCyclesPerInstruction(MultiplyChain, kTurns, 100);
   SetThreadAffinityMask(GetCurrentThread(), previous);
-  std::sort(cycles.begin(), cycles.end());
-  const double median = cycles[cycles.size() / 2];
+  ASSERT_GT(median, 0) << coreclock::Method();
   EXPECT_GT(median, 3 / 1.25) << coreclock::Method();
   EXPECT_LT(median, 3 * 1.25) << coreclock::Method();
   EXPECT_NE(coreclock::Method().find("32-bit register adds"), std::string::npos) << coreclock::Method();
