@@ -27,7 +27,8 @@ help: ## this list
 	  awk -F'\t' '{ printf "  make %-15s %s\n", $$1, $$2 }'
 	@echo "Settings: BUILD=$(BUILD) JOBS=$(JOBS) CXX=... (a build directory keeps its compiler)"
 	@echo "  bench: BENCH=short (about 30 s: the report's cases) or full (about 2 min 15 s: every case)"
-	@echo "    BENCH_CPU=N BENCH_FILTER=REGEX BENCH_ARGS=... VERDICT_ARGS='$(VERDICT_ARGS)'  chart: PARTIAL=1"
+	@echo "    BENCH_CPU=N BENCH_FILTER=REGEX BENCH_ARGS=... VERDICT_ARGS='$(VERDICT_ARGS)'"
+	@echo "  chart: PARTIAL=1"
 	@echo "  paired: PAIRED=A,B[,...] BENCH_CPU=N PAIRED_ARGS='--paired_sizes=1024,16384 --paired_rounds=41 ...'"
 	@echo "  compare: A=build/old.json B=build/bench.json ALPHA=$(ALPHA)  fuzz: FUZZ_SECONDS=$(FUZZ_SECONDS)"
 	@echo "Packages by purpose (tools/packages.txt; the peers' from suite/peers/peers.tsv):"

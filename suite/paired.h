@@ -10,6 +10,7 @@
 
 #include "bench/Rows.h"
 #include "suite/rounds.h"
+#include "upper_halves.h"  // the platform's (chosen by CMake)
 
 namespace suite {
 
@@ -33,9 +34,15 @@ template <class Compute>
 void EnterPaired(const std::string& routine, rows::Reference reference, Compute compute,
                  std::function<std::string()> precheck = {}, rows::Family family = rows::Family::None,
                  rows::Kind kind = rows::Kind::Peer) {
+  // Each batch starts with the vector state clean, outside its timing: a routine before it in the
+  // round that leaves the upper halves in use (the report's ISA-L row does) would slow its SSE code.
   Enter({routine, reference, family, kind,
          [compute](const uint8_t* Data, uint32_t Len) { return static_cast<uint64_t>(compute(Data, Len)); },
-         rounds::BatchOf(compute), std::move(precheck)});
+         [batch = rounds::BatchOf(compute)](const uint8_t* Data, uint32_t Len, uint32_t Calls) {
+           peers::ClearUpperHalves();
+           return batch(Data, Len, Calls);
+         },
+         std::move(precheck)});
 }
 
 struct Case;

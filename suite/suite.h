@@ -19,6 +19,7 @@
 #include "bench/Rows.h"
 #include "suite/cycles.h"
 #include "suite/progress.h"
+#include "upper_halves.h"  // the platform's (chosen by CMake)
 #include "timing/Measure.h"
 
 namespace suite {
@@ -124,7 +125,9 @@ void Register(const std::string& routine, rows::Reference reference, Compute com
                                        return;
                                      }
                                    }
-                                   // Around Run, which is compiled as it is without them.
+                                   // Around Run, which is compiled as it is without them. Each
+                                   // run starts with the vector state clean, whatever ran before.
+                                   peers::ClearUpperHalves();
                                    ClockBeforeRun();
                                    Run(state, name, c, reference, compute);
                                    if (!state.error_occurred()) CountCycles(state, c.size);

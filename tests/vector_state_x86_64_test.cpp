@@ -3,7 +3,6 @@
 // instruction run after it in the process slower, so one routine's figures would depend on which
 // ran before it: Debian's xxHash dispatcher made XXH3 compiled in three times slower, and our
 // CityHash64 slower by a sixth, until its row cleared them.
-#include <cpuid.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,21 +13,9 @@
 #include "suite/peers/peers.h"
 #include "suite/yardsticks/crc32c_instruction.h"
 #include "suite/yardsticks/read_limit.h"
+#include "tests/vector_state_x86.h"
 
 namespace {
-
-// Whether the processor says which state components are in use (XGETBV with ECX = 1).
-bool CanTellStateInUse() {
-  unsigned eax, ebx, ecx, edx;
-  return __get_cpuid_count(0xD, 1, &eax, &ebx, &ecx, &edx) && (eax & 1u << 2);
-}
-
-// Of the components in use, bit 2 the upper halves of ymm0 to ymm15, bit 6 those of zmm0 to zmm15.
-unsigned UpperHalvesInUse() {
-  unsigned low, high;
-  asm volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(1));
-  return low & (1u << 2 | 1u << 6);
-}
 
 TEST(VectorState, EveryPeerAndYardstickLeavesTheUpperHalvesClear) {
   if (!CanTellStateInUse()) GTEST_SKIP() << "this processor cannot say which vector state is in use";
