@@ -1,6 +1,6 @@
 // "CityHash.dll": CityHash32 and CityHash64 of CityHash v1.1. No system library offers them, so
 // they are our own: linked in statically on Linux, and on Windows the DLL built from cityhash/,
-// whose import library (made from bindings/win32/Libraries.cmake) binds these very declarations
+// whose thunks (made from bindings/win32/Libraries.cmake) bind these very declarations
 // to its exports.
 #pragma once
 

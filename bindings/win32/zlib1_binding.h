@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-// Both DLLs export crc32: their import libraries (made from bindings/win32/Libraries.cmake) give
+// Both DLLs export crc32: their thunks (made from bindings/win32/Libraries.cmake) give
 // them the names zlib1_crc32 and libzlib1_crc32, so the loader binds each DLL's crc32 on its own.
 namespace zlib1 {
 

@@ -5,6 +5,8 @@ include(GoogleTest)
 set(HASHBENCH_WINE_PREFIX "" CACHE PATH "The Wine prefix of the Windows build")
 set(HASHBENCH_WIN32_STANDINS "${HASHBENCH_WIN32_DIST}/../tests/standin" CACHE PATH
     "The Windows build's stand-in DLLs")
+set(HASHBENCH_WIN32_PLANTED "${HASHBENCH_WIN32_DIST}/../tests/planted" CACHE PATH
+    "The Windows build's planted DLLs")
 
 # The program's DLLs and entry points, for the cases that take them away.
 include(${PROJECT_SOURCE_DIR}/bindings/win32/Libraries.cmake)
@@ -18,6 +20,7 @@ target_include_directories(win32_binary_test PRIVATE ${PROJECT_SOURCE_DIR} ${CMA
 target_link_libraries(win32_binary_test PRIVATE GTest::gtest_main hb_bench absl::city)
 target_compile_definitions(win32_binary_test PRIVATE
   WIN32_DIST="${HASHBENCH_WIN32_DIST}" WIN32_STANDINS="${HASHBENCH_WIN32_STANDINS}"
+  WIN32_PLANTED="${HASHBENCH_WIN32_PLANTED}"
   WINE_SH="${PROJECT_SOURCE_DIR}/tests/wine.sh" WINE_PREFIX="${HASHBENCH_WINE_PREFIX}")
 # A case on a terminal (OnATerminal in its name) restarts the prefix's server there, which ends
 # every other Wine program of the prefix: it runs alone.

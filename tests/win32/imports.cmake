@@ -1,42 +1,19 @@
-# Fails unless EXE imports exactly Windows' own DLLs and the hash DLLs of LIBRARIES, and from
-# each hash DLL exactly its entry points (two import libraries that both export crc32 would
-# bind both to one DLL).
+# Fails unless EXE imports Windows' own DLLs only: none of the hash DLLs of LIBRARIES, which the
+# program loads itself from its own folder (a load-time import would be taken from wherever
+# Windows' search order finds a DLL of that name, and run its DllMain first).
 include(${LIBRARIES})
 execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "${OBJDUMP} failed")
 endif()
-# "DLL Name: X" and then the names imported from X, one a line, up to an empty line.
-string(REPLACE ";" "," dump "${dump}")
-string(REGEX REPLACE "\r?\n" ";" lines "${dump}")
-set(dll "")
-set(imported "")
-foreach(line IN LISTS lines)
-  if(line MATCHES "DLL Name: (.+)$")
-    set(dll ${CMAKE_MATCH_1})
-    list(APPEND imported ${dll})
-    set(names_${dll} "")
-  elseif(dll AND line MATCHES "^\t[0-9a-f]+\t +[0-9]+ +([^ ]+)$")
-    list(APPEND names_${dll} ${CMAKE_MATCH_1})
-  elseif(line STREQUAL "")
-    set(dll "")
-  endif()
-endforeach()
-
-hashbench_dll_files(expected)
-list(APPEND expected KERNEL32.dll msvcrt.dll)  # the program links statically: nothing of MinGW's
-list(SORT expected)
-list(SORT imported)
-if(NOT imported STREQUAL expected)
-  message(FATAL_ERROR "imports: ${imported}; expected: ${expected}")
+string(REGEX MATCHALL "DLL Name: [^\r\n]+" names "${dump}")
+list(TRANSFORM names REPLACE "^DLL Name: " "")
+list(SORT names)
+set(expected KERNEL32.dll msvcrt.dll)  # the program links statically: nothing of MinGW's
+if(NOT names STREQUAL expected)
+  message(FATAL_ERROR "imports: ${names}; expected: ${expected}")
 endif()
-hashbench_dll_files(files)
-foreach(file IN LISTS files)
-  hashbench_dll_entry_points(${file} exports symbols)
-  list(SORT exports)
-  list(SORT names_${file})
-  if(NOT names_${file} STREQUAL exports)
-    message(FATAL_ERROR "from ${file}: ${names_${file}}; expected: ${exports}")
-  endif()
-  message(STATUS "${file}: ${exports}")
-endforeach()
+if(NOT dump MATCHES "Entry d 00000000 00000000 Delay Import Directory")
+  message(FATAL_ERROR "${EXE} delay-loads a DLL: Windows' search order would find it")
+endif()
+message(STATUS "imports: ${names}")

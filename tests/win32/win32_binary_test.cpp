@@ -22,7 +22,7 @@ struct EntryPoint {
   const char* name;
 };
 
-// Every entry point the program imports, from the list that makes the import libraries.
+// Every entry point the program calls, from the list that makes its loader's table.
 constexpr EntryPoint EntryPoints[] = {
 #include "EntryPoints.inc"
 };
@@ -83,20 +83,120 @@ TEST(Win32Exe, TheCasesBelowCoverFourDllsAndFiveEntryPoints) {
   EXPECT_EQ(std::size(EntryPoints), 5u);
 }
 
-// Windows' loader and Wine refuse to start the program: nothing at all is written, and with
-// WINEDEBUG=-all Wine says nothing either; Linux sees the exit code 53.
-TEST(Win32Exe, EachDllMissingStopsItBeforeItWrites) {
-  std::set<std::string> dlls;
-  for (const EntryPoint& e : EntryPoints) dlls.insert(e.dll);
-  for (const std::string& dll : dlls) {
+// The folder as Windows names it: Wine shows the Linux root as drive Z:.
+std::string WindowsPath(const std::string& folder) {
+  std::string path = "Z:" + folder + "/";
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return path;
+}
+
+// A copy of a planted DLL in a fresh directory: the current directory of a run, or a folder on
+// Wine's PATH.
+class PlantedFolder {
+ public:
+  explicit PlantedFolder(const std::string& dll) {
+    char name[] = "/tmp/hashbench-planted-XXXXXX";
+    path_ = mkdtemp(name);
+    fs::copy_file(std::string(WIN32_PLANTED) + "/" + dll, path_ + "/" + dll);
+  }
+  ~PlantedFolder() { fs::remove_all(path_); }
+  PlantedFolder(const PlantedFolder&) = delete;
+  PlantedFolder& operator=(const PlantedFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// A program of the folder run from the directory Cwd with Path on Wine's PATH.
+process::Result RunFrom(const std::string& cwd, const std::string& path, const std::string& exe,
+                        const std::vector<std::string>& args = {}) {
+  std::vector<std::string> command = {"/usr/bin/env", "-C", cwd, WINE_SH, WINE_PREFIX, exe};
+  command.insert(command.end(), args.begin(), args.end());
+  return process::Run(command, process::Stdout::Capture, "", {"WINEPATH=" + WindowsPath(path)});
+}
+
+// The program and the suite load their DLLs from their own folder and nowhere else. A DLL of the
+// same name in the current directory and in a folder on PATH (each marks on stderr when it is
+// loaded) is never loaded: not while the program's own is there, and not when it is missing,
+// which stops the program with one line naming the DLL and the folder, before it writes.
+TEST(Win32Exe, ADllIsLoadedFromTheProgramsFolderOnly) {
+  for (const std::string dll : {"libcrc32.dll", "zlib1.dll", "libzlib1.dll", "CityHash.dll"}) {
     SCOPED_TRACE(dll);
+    const PlantedFolder cwd(dll), path(dll);
     const Folder folder;
+    const process::Result whole = RunFrom(cwd.path(), path.path(), folder.path() + "/hashbench.exe");
+    ASSERT_TRUE(whole.exited) << whole.err;
+    EXPECT_EQ(whole.exitCode, 0);
+    EXPECT_EQ(whole.err, "");
+    ExpectCompleteReport(whole.out);
+
     ASSERT_TRUE(fs::remove(folder.path() + "/" + dll));
-    const process::Result r = RunExe(folder.path(), process::Stdout::Capture);
+    const std::string refusal =
+        "hashbench: " + dll + " is missing from the program's folder " + WindowsPath(folder.path()) + "\r\n";
+    const process::Result r = RunFrom(cwd.path(), path.path(), folder.path() + "/hashbench.exe");
     ASSERT_TRUE(r.exited) << r.err;
-    EXPECT_EQ(r.exitCode, 53);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exitCode, 0xC0000135 & 0xFF);  // Windows' status for a missing DLL; Linux sees its low byte
+    EXPECT_TRUE(r.out.empty()) << r.out.substr(0, 200);
+    EXPECT_EQ(r.err, refusal);
+    if (!fs::exists(Dist + "/hashbench_benchmarks.exe")) continue;
+    const process::Result suite =
+        RunFrom(cwd.path(), path.path(), folder.path() + "/hashbench_benchmarks.exe", {"--benchmark_list_tests"});
+    ASSERT_TRUE(suite.exited) << suite.err;
+    EXPECT_EQ(suite.exitCode, 0xC0000135 & 0xFF);
+    EXPECT_TRUE(suite.out.empty()) << suite.out.substr(0, 200);
+    EXPECT_EQ(suite.err, refusal);
+  }
+}
+
+// A file of the DLL's name that is no DLL: the same line's kind, and Windows' status for an image
+// it cannot load.
+TEST(Win32Exe, ADllThatCannotBeLoadedStopsItBeforeItWrites) {
+  const Folder folder;
+  fs::copy_file(folder.path() + "/README.txt", folder.path() + "/CityHash.dll", fs::copy_options::overwrite_existing);
+  const process::Result r = RunExe(folder.path(), process::Stdout::Capture);
+  ASSERT_TRUE(r.exited) << r.err;
+  EXPECT_EQ(r.exitCode, 0xC000007B & 0xFF);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "hashbench: CityHash.dll in the program's folder " + WindowsPath(folder.path()) +
+                       " cannot be loaded (Windows error 193)\r\n");
+}
+
+// Each row calls its own DLL's entry point: with the planted DLLs as the folder's own, each row's
+// hash is the value its DLL's entry point returns (FNV-1a of "DLL!entry point").
+TEST(Win32Exe, EachRowCallsItsOwnDllsEntryPoint) {
+  const auto fnv = [](const std::string& text) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : text) h = (h ^ c) * 16777619u;
+    return h;
+  };
+  const struct {
+    const char* label;
+    const char* call;
+  } rows[] = {
+      {"libcrc32.dll", "libcrc32.dll!crc32"},   {"zlib1.dll", "zlib1.dll!crc32"},
+      {"libzlib1.dll", "libzlib1.dll!crc32"},   {"CityHash32", "CityHash.dll!CityHash32"},
+      {"CityHash64", "CityHash.dll!CityHash64"},
+  };
+  const Folder folder;
+  for (const std::string dll : {"libcrc32.dll", "zlib1.dll", "libzlib1.dll", "CityHash.dll"})
+    fs::copy_file(std::string(WIN32_PLANTED) + "/" + dll, folder.path() + "/" + dll, fs::copy_options::overwrite_existing);
+  const process::Result r = RunExe(folder.path(), process::Stdout::Capture);
+  ASSERT_TRUE(r.exited) << r.err;
+  EXPECT_EQ(r.exitCode, 0);
+  report::Report report;
+  ASSERT_TRUE(report::Parse(r.out, &report)) << r.out;
+  ASSERT_EQ(report.passes.size(), 10u);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    bool seen = false;
+    for (const auto& line : report.passes[0].rows)
+      if (line.label == row.label) {
+        seen = true;
+        EXPECT_EQ(line.hash, fnv(row.call));
+      }
+    EXPECT_TRUE(seen);
   }
 }
 
