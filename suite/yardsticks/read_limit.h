@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "read_limit_entry.h"  // the platform's, from the include path
 #include "suite/yardsticks/read_limit_fold.h"
 
 // The same for any length, in the processor's widest form (the platform's file), chosen before
@@ -17,7 +18,11 @@ extern uint64_t (*const read_limit_loop)(const void* Data, uint32_t Len);
 // is read in place, as an inlined routine would read them: there a call, and the loader's choice
 // of form, cost more than the reading, and a ceiling must not pay for them.
 __attribute__((always_inline)) inline uint64_t read_limit(const void* Data, uint32_t Len) {
-  return Len <= 64 ? read_limit_fold::UpTo64(static_cast<const uint8_t*>(Data), Len) : read_limit_loop(Data, Len);
+  const uint8_t* p = static_cast<const uint8_t*>(Data);
+  if constexpr (read_limit_entry::OneByteFirst) {
+    if (__builtin_expect(Len == 1, 1)) return p[0];
+  }
+  return Len <= 64 ? read_limit_fold::UpTo64(p, Len) : read_limit_loop(Data, Len);
 }
 
 // Which form runs on this processor, in words, for the row's description.
