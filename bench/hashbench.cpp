@@ -30,7 +30,15 @@ void ReportResult(const char* Label, uint64_t Hash, TimerStamp Elapsed) {
   Output.WriteLn(Format("%15s  0x%s  %8" PRId64, Label, hex.c_str(), us));
 }
 
-void RunPass(uint32_t DataSize) { RunPass<rows::ReportRows>(DataSize); }
+void ReportContinued(int Pass, const char* Label) {
+  // From fixed storage, as any error line.
+  char line[160];
+  std::snprintf(line, sizeof line, "hashbench: continued after a stop in the row %s of pass %d: its time may include the stop",
+                Label, Pass);
+  WriteErrorReport(line);
+}
+
+void RunPass(uint32_t DataSize, int Pass) { RunPass<rows::ReportRows>(DataSize, Pass); }
 
 void MainBlock() {
   try {
@@ -38,7 +46,7 @@ void MainBlock() {
     const int32_t BlockCount = Random(50) + 1;
     for (int pass = 0; pass < 10; ++pass) {
       const auto DataSize = static_cast<uint32_t>(Random(BlockCount * 1024)) + 1;
-      RunPass(DataSize);
+      RunPass(DataSize, pass + 1);
       Output.WriteLn("-----------------------------------------------");
       Output.WriteLn();
     }

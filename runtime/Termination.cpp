@@ -25,13 +25,16 @@ void SetRunningRow(const char* Label) noexcept { runningRow.store(Label, std::me
 
 void SaveOutput() noexcept { Output.SaveLines(); }
 
-void SaveAtExitInARow() noexcept {
-  // Once: an exit passes through here and then, on Windows, through the end of the process too.
+void SaveAtEndingInARow(const char* Ending) noexcept {
+  // Once: an exit passes through here and then, on Windows, through the end of the process too;
+  // and a library's own atexit function may yet call quick_exit.
   static std::atomic<bool> done{false};
   if (runningRow.load(std::memory_order_relaxed) == nullptr || done.exchange(true)) return;
-  ReportFault("exit called");
+  ReportFault(Ending);
   SaveOutput();
 }
+
+void SaveAtExitInARow() noexcept { SaveAtEndingInARow("exit called"); }
 
 void ReportFault(const char* Fault) noexcept {
   char line[160];

@@ -18,8 +18,18 @@ void SetRunningRow(const char* Label) noexcept;
 void EndIfInterrupted() noexcept;
 
 // For atexit: a library that ends the process from inside a row (exit) leaves through here, and
-// the lines measured so far go out, after the line naming the row.
+// the lines measured so far go out, after the line naming the row; the process then ends with the
+// library's code.
 void SaveAtExitInARow() noexcept;
+// The same for the platform's other ways out of a row that end the process, Ending naming the way
+// ("quick_exit called"). A library that ends the program's thread instead (pthread_exit; on
+// Windows ExitThread) gets its line and the save from the platform's part, and code 1.
+void SaveAtEndingInARow(const char* Ending) noexcept;
+
+// How many times the process has been continued (SIGCONT) since it started, as after a stop by
+// SIGSTOP or Ctrl+Z: the time of a row measured while it changed may include the stop. Always 0
+// on Windows, which has no stop of a whole process.
+int ContinuedCount() noexcept;
 
 // For the console's writes: -1 while no save is under way (wait as long as the output needs),
 // else the milliseconds left before a dying run stops waiting for its output.

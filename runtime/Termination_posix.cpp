@@ -1,7 +1,9 @@
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include "runtime/Console.h"
@@ -63,12 +65,18 @@ alignas(16) char faultStack[64 * 1024];
   _exit(128 + Signal);  // not reached: the default action of each of these signals ends the process
 }
 
-// Fault: the fault's name for the line on standard error; null for an interrupt. The line goes
-// first: it is short, and it tells what happened even when the output takes nothing.
-[[noreturn]] void SaveAndDie(int Signal, const char* Fault) {
+// From here on the run is ending: a signal ends it at once, and the writes of the save wait for
+// the output until the deadline only.
+void BeginSave() {
   clock_gettime(CLOCK_MONOTONIC, &saveDeadline);
   saveDeadline.tv_sec += SaveMilliseconds / 1000;
   handling = 1;
+}
+
+// Fault: the fault's name for the line on standard error; null for an interrupt. The line goes
+// first: it is short, and it tells what happened even when the output takes nothing.
+[[noreturn]] void SaveAndDie(int Signal, const char* Fault) {
+  BeginSave();
   if (Fault != nullptr) ReportFault(Fault);
   SaveOutput();
   DieBy(Signal);
@@ -93,6 +101,25 @@ void OnFault(int Signal) {
   if (handling) DieBy(Signal);
   SaveAndDie(Signal, FaultName(Signal));
 }
+
+// A library that ends the program's thread from inside a row (pthread_exit) leaves no thread to go
+// on with, and the C library then ends the process with status 0: a success that measured
+// nothing. Only that way out destroys the main thread's keys (exit, and so a return from main,
+// destroys none): this key's destructor says so, saves what was measured and ends with code 1.
+pthread_key_t threadEnding;
+
+void OnThreadEnding(void*) {
+  BeginSave();
+  ReportFault("pthread_exit called");
+  SaveOutput();
+  _exit(1);
+}
+
+// Each continuation, for the pass, which compares the count around every row's measurement: a
+// stop (SIGSTOP, Ctrl+Z) is not the program's to see, but the SIGCONT that ends it is.
+volatile std::sig_atomic_t continued = 0;
+
+void OnContinue(int) { continued = continued + 1; }
 
 void Install(int Signal, void (*Handler)(int), int Flags) {
   struct sigaction action {};
@@ -123,7 +150,22 @@ void InstallTerminationHandlers() {
     sigaddset(&faults, f.signal);
   }
   sigprocmask(SIG_UNBLOCK, &faults, nullptr);
+  // A read or write that the stop interrupted goes on as if nothing had happened; a SIGCONT that
+  // the parent left blocked still continues the process, but would not be counted.
+  Install(SIGCONT, OnContinue, SA_RESTART);
+  sigset_t cont;
+  sigemptyset(&cont);
+  sigaddset(&cont, SIGCONT);
+  sigprocmask(SIG_UNBLOCK, &cont, nullptr);
+  // Once per process: a test may start the program's main block more than once.
+  static bool once = false;
+  if (once) return;
+  once = true;
+  at_quick_exit([] { SaveAtEndingInARow("quick_exit called"); });
+  if (pthread_key_create(&threadEnding, OnThreadEnding) == 0) pthread_setspecific(threadEnding, &threadEnding);
 }
+
+int ContinuedCount() noexcept { return continued; }
 
 void EndIfInterrupted() noexcept {
   if (const int signal = deferred) {

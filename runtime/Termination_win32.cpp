@@ -112,8 +112,20 @@ void InstallControlHandler() {
   static volatile LONG installed = 0;
   if (InterlockedExchange(&installed, 1) != 0) return;
   DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &mainThread,
-                  THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT, FALSE, 0);
+                  THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | SYNCHRONIZE, FALSE, 0);
   SetConsoleCtrlHandler(OnControl, TRUE);
+}
+
+// A library that ends the program's thread from inside a row (ExitThread) would leave the process
+// with nothing to do, or, were it the last thread, end it as ExitProcess does, which Wine lets no
+// program see. This thread waits for the main thread's end, which otherwise never comes before the
+// end of the process (exit and ExitProcess end the other threads first): it says so, saves what
+// was measured and ends the process with code 1. It waits the whole run and takes no processor.
+DWORD WINAPI WatchMainThread(void*) {
+  if (WaitForSingleObject(mainThread, INFINITE) != WAIT_OBJECT_0) return 0;
+  if (InterlockedExchange(&handling, 1) == 0) SaveWithinTheLimit("ExitThread called");
+  TerminateProcess(GetCurrentProcess(), 1);
+  return 0;
 }
 
 // The loader calls this before the C runtime starts, so that Ctrl+C is the program's as early as
@@ -135,7 +147,14 @@ void InstallTerminationHandlers() {
   InstallControlHandler();
   SetUnhandledExceptionFilter(OnException);
   std::signal(SIGABRT, OnAbort);
+  // Once per process: a test may start the program's main block more than once.
+  static volatile LONG watching = 0;
+  if (InterlockedExchange(&watching, 1) == 0) {
+    if (const HANDLE watcher = CreateThread(nullptr, 64 * 1024, WatchMainThread, nullptr, 0, nullptr)) CloseHandle(watcher);
+  }
 }
 
 // The control handler stops the program's thread outside a system write itself.
 void EndIfInterrupted() noexcept {}
+
+int ContinuedCount() noexcept { return 0; }

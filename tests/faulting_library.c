@@ -1,8 +1,8 @@
 /* A stand-in for zlib's library whose crc32 misbehaves at one call: until then it is a right
  * CRC-32; at call STANDIN_AT_CALL (counted from 1) it does what STANDIN_DO says: "segv", "bus",
  * "ill" or "fpe" (a fault of that kind), "abrt" (abort), "trap" (a trap), "exit" (ends the
- * process with status 3), or "wait" (creates the file STANDIN_MARKER, then waits for ever, for a
- * signal from outside). */
+ * process with status 3), "wait" (creates the file STANDIN_MARKER, then waits for ever, for a
+ * signal from outside), or one of the platform's own endings (tests/faulting_library.h). */
 #include <stdlib.h>
 #include <string.h>
 

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -26,6 +27,12 @@ void Misbehave(const char* What, const char* Marker) {
     raise(SIGTRAP);
   } else if (strcmp(What, "exit") == 0) {
     exit(3);
+  } else if (strcmp(What, "quick_exit") == 0) {
+    quick_exit(4);
+  } else if (strcmp(What, "pthread_exit") == 0) {
+    pthread_exit(NULL);
+  } else if (strcmp(What, "stop") == 0) {
+    raise(SIGSTOP); /* goes on once continued */
   } else if (strcmp(What, "wait") == 0) {
     if (Marker) close(open(Marker, O_WRONLY | O_CREAT, 0600));
     for (;;) pause();

@@ -20,6 +20,8 @@ void Misbehave(const char* What, const char* Marker) {
     exit(3);
   } else if (strcmp(What, "exitprocess") == 0) {
     ExitProcess(3);
+  } else if (strcmp(What, "exitthread") == 0) {
+    ExitThread(3);
   } else if (strcmp(What, "wait") == 0) {
     if (Marker) CloseHandle(CreateFileA(Marker, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL));
     for (;;) Sleep(INFINITE);

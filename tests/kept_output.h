@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -98,6 +99,22 @@ inline bool WaitForFile(const std::string& path, pid_t pid) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return true;
+}
+
+// Waits until the child Pid is stopped (true); false when it has ended instead (it is reaped) or
+// has not stopped within a minute (it is killed).
+inline bool WaitForStop(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int status = 0;
+  for (pid_t seen; (seen = waitpid(pid, &status, WNOHANG | WUNTRACED)) == 0;) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return WIFSTOPPED(status);
 }
 
 // A file on a full file system: a tmpfs of one page (FullFileSystemSize bytes) in a mount

@@ -58,15 +58,30 @@ TEST(Crash, InALibraryKeepsTheFinishedPassesAndNamesTheRow) {
   }
 }
 
-// A library that ends the process itself from inside a row: the run ends with its status, after
-// the measured lines and a line naming the row.
-TEST(Crash, AnExitInALibraryKeepsTheFinishedPassesAndNamesTheRow) {
-  const process::Result r = process::Run({Binary}, process::Stdout::File, "",
-                                         {StandIn, "STANDIN_AT_CALL=" + kept::Pass5FirstCall(), "STANDIN_DO=exit"});
-  EXPECT_TRUE(r.exited);
-  EXPECT_EQ(r.exitCode, 3);
-  EXPECT_EQ(r.err, "hashbench: exit called in the row zlib1.dll\r\n");
-  kept::ExpectPassesThen(r.out, 4, kept::Pass5BeforeZlib1());
+// A library that ends the process, or the program's thread, from inside a row: the run ends with
+// the library's status (1 for a thread's end, which gives none), after the measured lines and a
+// line naming the row.
+TEST(Crash, AnEndingInALibraryKeepsTheFinishedPassesAndNamesTheRow) {
+  const struct {
+    const char* what;
+    int exitCode;
+    const char* err;
+  } cases[] = {
+      {"exit", 3, "hashbench: exit called in the row zlib1.dll\r\n"},
+      {"quick_exit", 4, "hashbench: quick_exit called in the row zlib1.dll\r\n"},
+      {"pthread_exit", 1, "hashbench: pthread_exit called in the row zlib1.dll\r\n"},
+  };
+  for (const auto& c : cases) {
+    for (const auto mode : {process::Stdout::File, process::Stdout::Capture}) {
+      SCOPED_TRACE(std::string(c.what) + (mode == process::Stdout::File ? " to a file" : " to a pipe"));
+      const process::Result r = process::Run(
+          {Binary}, mode, "", {StandIn, "STANDIN_AT_CALL=" + kept::Pass5FirstCall(), std::string("STANDIN_DO=") + c.what});
+      EXPECT_TRUE(r.exited) << "signal " << r.signal;
+      EXPECT_EQ(r.exitCode, c.exitCode);
+      EXPECT_EQ(r.err, c.err);
+      kept::ExpectPassesThen(r.out, 4, kept::Pass5BeforeZlib1());
+    }
+  }
 }
 
 // A parent that starts the program with the faults blocked would let a real invalid access kill
@@ -190,6 +205,35 @@ TEST(Ending, IgnoredAtTheStartStaysIgnored) {
     EXPECT_FALSE(r.exited);
     EXPECT_EQ(r.signal, SIGTERM);
     kept::ExpectPassesThen(out.Read(), 4, kept::Pass5BeforeZlib1());
+  }
+}
+
+// A library that stops the process (SIGSTOP) in pass 5's zlib1.dll, continued once it is stopped:
+// the run goes on to a whole report, and standard error says which row and pass the stop was in,
+// also when the parent left SIGCONT blocked (it continues the process all the same).
+TEST(Stop, ContinuedInARowIsSaidForThatRowAndPass) {
+  for (const bool blocked : {false, true}) {
+    SCOPED_TRACE(blocked ? "SIGCONT blocked by the parent" : "SIGCONT as usual");
+    const kept::TempFile out, err;
+    const int outFd = open(out.Path().c_str(), O_WRONLY);
+    const int errFd = open(err.Path().c_str(), O_WRONLY);
+    const pid_t pid = kept::Start({Binary}, {StandIn, "STANDIN_AT_CALL=" + kept::Pass5FirstCall(), "STANDIN_DO=stop"},
+                                  outFd, errFd, {}, blocked ? std::vector<int>{SIGCONT} : std::vector<int>{});
+    close(outFd);
+    close(errFd);
+    ASSERT_TRUE(kept::WaitForStop(pid)) << "the stand-in never stopped the run: " << err.Read();
+    // Stopped for a while, as by a user's Ctrl+Z and fg.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(pid, SIGCONT);
+    const process::Result r = process::Decode(process::WaitOrKill(pid), {});
+    EXPECT_TRUE(r.exited) << "signal " << r.signal;
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(err.Read(), "hashbench: continued after a stop in the row zlib1.dll of pass 5: its time may include the stop\r\n");
+    report::Report rep;
+    ASSERT_TRUE(report::Parse(out.Read(), &rep)) << out.Read();
+    EXPECT_EQ(rep.passes.size(), 10u);
+    for (const auto& pass : rep.passes) kept::ExpectHashesOfZeros(pass);
+    EXPECT_EQ(rep.tail, (std::vector<std::string>{"", "Press Enter to exit..."}));
   }
 }
 

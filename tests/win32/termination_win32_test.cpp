@@ -33,7 +33,7 @@ class FaultingFolder {
 };
 
 // The unhandled exception's code is the exit status (Linux sees its low byte); an abort and an
-// exit in a library keep the lines too.
+// exit or ExitThread in a library keep the lines too (ExitThread ends no process by itself: 1).
 TEST(Win32Termination, ACrashInADllKeepsTheFinishedPassesAndNamesTheRow) {
   const struct {
     const char* what;
@@ -45,6 +45,7 @@ TEST(Win32Termination, ACrashInADllKeepsTheFinishedPassesAndNamesTheRow) {
       // The C runtime's own status for an abort, and a library's exit status.
       {"abrt", 3, "hashbench: SIGABRT (abort) in the row zlib1.dll\r\n"},
       {"exit", 3, "hashbench: exit called in the row zlib1.dll\r\n"},
+      {"exitthread", 1, "hashbench: ExitThread called in the row zlib1.dll\r\n"},
   };
   const FaultingFolder folder;
   for (const auto& c : cases) {
