@@ -33,8 +33,8 @@ void ReportResult(const char* Label, uint64_t Hash, TimerStamp Elapsed) {
 void ReportContinued(int Pass, const char* Label) {
   // From fixed storage, as any error line.
   char line[160];
-  std::snprintf(line, sizeof line, "hashbench: continued after a stop in the row %s of pass %d: its time may include the stop",
-                Label, Pass);
+  std::snprintf(line, sizeof line,
+                "hashbench: continued after a stop in the row %s of pass %d: its time may include the stop", Label, Pass);
   WriteErrorReport(line);
 }
 

@@ -150,7 +150,8 @@ void InstallTerminationHandlers() {
   // Once per process: a test may start the program's main block more than once.
   static volatile LONG watching = 0;
   if (InterlockedExchange(&watching, 1) == 0) {
-    if (const HANDLE watcher = CreateThread(nullptr, 64 * 1024, WatchMainThread, nullptr, 0, nullptr)) CloseHandle(watcher);
+    const HANDLE watcher = CreateThread(nullptr, 64 * 1024, WatchMainThread, nullptr, 0, nullptr);
+    if (watcher != nullptr) CloseHandle(watcher);
   }
 }
 

@@ -74,8 +74,9 @@ TEST(Crash, AnEndingInALibraryKeepsTheFinishedPassesAndNamesTheRow) {
   for (const auto& c : cases) {
     for (const auto mode : {process::Stdout::File, process::Stdout::Capture}) {
       SCOPED_TRACE(std::string(c.what) + (mode == process::Stdout::File ? " to a file" : " to a pipe"));
-      const process::Result r = process::Run(
-          {Binary}, mode, "", {StandIn, "STANDIN_AT_CALL=" + kept::Pass5FirstCall(), std::string("STANDIN_DO=") + c.what});
+      const process::Result r =
+          process::Run({Binary}, mode, "",
+                       {StandIn, "STANDIN_AT_CALL=" + kept::Pass5FirstCall(), std::string("STANDIN_DO=") + c.what});
       EXPECT_TRUE(r.exited) << "signal " << r.signal;
       EXPECT_EQ(r.exitCode, c.exitCode);
       EXPECT_EQ(r.err, c.err);
@@ -228,7 +229,8 @@ TEST(Stop, ContinuedInARowIsSaidForThatRowAndPass) {
     const process::Result r = process::Decode(process::WaitOrKill(pid), {});
     EXPECT_TRUE(r.exited) << "signal " << r.signal;
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(err.Read(), "hashbench: continued after a stop in the row zlib1.dll of pass 5: its time may include the stop\r\n");
+    EXPECT_EQ(err.Read(),
+              "hashbench: continued after a stop in the row zlib1.dll of pass 5: its time may include the stop\r\n");
     report::Report rep;
     ASSERT_TRUE(report::Parse(out.Read(), &rep)) << out.Read();
     EXPECT_EQ(rep.passes.size(), 10u);
