@@ -2,9 +2,10 @@
 // --list-rows prints the suite's routines with their rows' facts instead of running anything,
 // --list-sizes the sizes it measures (one a line, ascending), --paired times routines side by side,
 // --progress shows how far the suite is, --verdict_rounds=N first times each family side by side
-// for the verdicts (into the record's context), --report_cases keeps only the cases of the report's
-// own calls, and the console table counts 10^9 bytes to the GB; an argument that makes no sense, a
-// filter that selects nothing and a record or table that could not be written whole fail the run
+// and judges it (the verdicts: after the console table, and into the record as data),
+// --report_cases keeps only the cases of the report's own calls, and the console table counts
+// 10^9 bytes to the GB; an argument that makes no sense, a filter that selects nothing, a record
+// or table that could not be written whole and a routine that beat the read limit fail the run
 // too, with a line on standard error.
 #include <benchmark/benchmark.h>
 
@@ -14,7 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -24,6 +27,8 @@
 #include "suite/paired.h"
 #include "suite/suite.h"
 #include "suite/verdict_rounds.h"
+#include "suite/verdicts/json.h"
+#include "suite/verdicts/text.h"
 
 namespace {
 
@@ -53,11 +58,26 @@ class Console : public benchmark::ConsoleReporter {
   }
 };
 
+// Google Benchmark's JSON record with the verdicts beside its context and benchmarks, as data:
+// after the benchmarks' list, where its own end would close the record.
+class Record : public benchmark::JSONReporter {
+ public:
+  explicit Record(const std::string* verdicts) : verdicts_(verdicts) {}
+
+  void Finalize() override {
+    if (verdicts_->empty()) return JSONReporter::Finalize();
+    GetOutputStream() << "\n  ],\n  \"verdicts\": " << *verdicts_ << "\n}\n";
+  }
+
+ private:
+  const std::string* verdicts_;  // the "verdicts" value, or empty without rounds
+};
+
 // The reporter of a format ("console", "json" or "csv"): for the console, ours; for a file,
-// Google Benchmark's table without colours.
+// Google Benchmark's table without colours. A JSON record carries Verdicts.
 std::unique_ptr<benchmark::BenchmarkReporter> Reporter(const std::string& format, bool display,
-                                                       const suite::WriteCheck*& check) {
-  if (format == "json") return suite::Make<benchmark::JSONReporter>(check);
+                                                       const suite::WriteCheck*& check, const std::string* verdicts) {
+  if (format == "json") return suite::Make<Record>(check, verdicts);
   BENCHMARK_DISABLE_DEPRECATED_WARNING
   if (format == "csv") return suite::Make<benchmark::CSVReporter>(check);
   BENCHMARK_RESTORE_DEPRECATED_WARNING
@@ -99,7 +119,7 @@ int main(int argc, char** argv) {
   // Ours, taken out before Google Benchmark reads the rest: --progress, how far the suite is, on
   // standard error; --report_cases and the verdicts' rounds.
   bool progress = false, report_cases = false, filtered = false;
-  suite::VerdictSettings verdicts;
+  verdicts::Settings rounds_settings;
   int repetitions = 1;
   std::string format = "console";     // Google Benchmark's default formats
   std::string record_format = "json";
@@ -119,9 +139,9 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(arg, "--report_cases") == 0) {
       report_cases = true;
     } else if ((value = Setting(arg, "--verdict_rounds=", 0, 100000)) != -1) {
-      verdicts.rounds = static_cast<int>(value);
+      rounds_settings.rounds = static_cast<int>(value);
     } else if ((value = Setting(arg, "--verdict_batch_us=", 1, 1000000)) != -1) {
-      verdicts.batch_us = static_cast<double>(value);
+      rounds_settings.batch_us = static_cast<double>(value);
     } else {
       ours = false;
     }
@@ -174,14 +194,18 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   // Before the suite, whose context they go into.
   bool rounds_failed = false;
-  if (verdicts.rounds > 0) {
+  std::optional<verdicts::Outcome> outcome;
+  std::string judged;  // the record's "verdicts"
+  if (rounds_settings.rounds > 0) {
     std::string error;
-    const std::string rounds = suite::RunVerdictRounds(verdicts, progress, error);
-    if (rounds.empty()) {
+    outcome = suite::RunVerdictRounds(rounds_settings, progress, error);
+    if (!outcome) {
       std::fprintf(stderr, "hashbench_benchmarks: the verdicts' rounds: %s\n", error.c_str());
       rounds_failed = true;
     } else {
-      benchmark::AddCustomContext("verdict_rounds", rounds);
+      verdicts::Json json;
+      verdicts::Write(*outcome, json);
+      judged = json.Text();
     }
   }
   if (progress) suite::StartProgress(repetitions, min_time);
@@ -189,11 +213,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "suite: peers left out: %s\n", suite::PeersLeftOut());
   const suite::WriteCheck* display_check = nullptr;
   const suite::WriteCheck* record_check = nullptr;
-  const auto display = Reporter(format, true, display_check);
-  const auto file = record.empty() ? nullptr : Reporter(record_format, false, record_check);
+  const auto display = Reporter(format, true, display_check, &judged);
+  const auto file = record.empty() ? nullptr : Reporter(record_format, false, record_check, &judged);
   const std::size_t selected = benchmark::RunSpecifiedBenchmarks(display.get(), file.get());
   suite::EndProgress();
   int status = rounds_failed ? 1 : 0;
+  // The verdicts after the table, as the summary prints them (not into a JSON of standard output,
+  // which has them as data).
+  bool verdicts_written = true;
+  if (outcome && format == "console" && display_check->Failure().empty()) {
+    for (const std::string& line : outcome->lines) std::cout << line << '\n';
+    verdicts_written = static_cast<bool>(std::cout.flush());
+  }
   if (selected == 0) {
     std::fprintf(stderr, "hashbench_benchmarks: the filter '%s' selects no benchmark\n",
                  benchmark::GetBenchmarkFilter().c_str());
@@ -205,6 +236,10 @@ int main(int argc, char** argv) {
                  display_check->Failure().c_str());
     status = 1;
   }
+  if (!verdicts_written) {
+    std::fprintf(stderr, "hashbench_benchmarks: cannot write the verdicts to standard output\n");
+    status = 1;
+  }
   if (record_check != nullptr && !record_check->Failure().empty()) {
     std::fprintf(stderr, "hashbench_benchmarks: cannot write the record %s whole: %s\n", record.c_str(),
                  record_check->Failure().c_str());
@@ -212,6 +247,11 @@ int main(int argc, char** argv) {
   }
   if (suite::Failures() != 0) {
     std::fprintf(stderr, "hashbench_benchmarks: %d benchmark(s) found a wrong result\n", suite::Failures());
+    status = 1;
+  }
+  if (outcome && verdicts::CeilingBeaten(outcome->verdicts)) {
+    std::fprintf(stderr, "hashbench_benchmarks: a routine beat the read limit beyond the interval (the ceiling "
+                 "check)\n");
     status = 1;
   }
   return status;

@@ -23,6 +23,7 @@ struct Entrant {
   std::function<uint64_t(const uint8_t*, uint32_t)> once;
   rounds::Batch batch;
   std::function<std::string()> precheck;  // empty when there is none; else "" when it passed
+  const char* label = nullptr;            // the report's label of its row, if it has one
 };
 void Enter(Entrant entrant);
 // Every routine entered, in the suite's order, and the one of a name (nullptr when none).
@@ -33,7 +34,7 @@ const Entrant* FindEntrant(const std::string& routine);
 template <class Compute>
 void EnterPaired(const std::string& routine, rows::Reference reference, Compute compute,
                  std::function<std::string()> precheck = {}, rows::Family family = rows::Family::None,
-                 rows::Kind kind = rows::Kind::Peer) {
+                 rows::Kind kind = rows::Kind::Peer, const char* label = nullptr) {
   // Each batch starts with the vector state clean, outside its timing: a routine before it in the
   // round that leaves the upper halves in use (the report's ISA-L row does) would slow its SSE code.
   Enter({routine, reference, family, kind,
@@ -42,7 +43,7 @@ void EnterPaired(const std::string& routine, rows::Reference reference, Compute 
            peers::ClearUpperHalves();
            return batch(Data, Len, Calls);
          },
-         std::move(precheck)});
+         std::move(precheck), label});
 }
 
 struct Case;

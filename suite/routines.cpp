@@ -60,7 +60,7 @@ const bool registered = [] {
   ForEachSuiteRow([](const auto& row) {
     suite::Register(row.info.routine, row.info.reference, row.compute, peers::PrecheckOf(row));
     suite::EnterPaired(row.info.routine, row.info.reference, row.compute, peers::PrecheckOf(row), row.info.family,
-                       row.info.kind);
+                       row.info.kind, row.info.label);
   });
   return true;
 }();

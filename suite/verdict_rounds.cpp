@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "suite/paired.h"
-#include "suite/rounds.h"
 #include "suite/suite.h"
+#include "suite/verdicts/sets.h"
+#include "timing/CoreClock.h"
 
 namespace suite {
 
@@ -19,15 +20,16 @@ struct Range {
 };
 constexpr Range Ranges[] = {{1, 64}, {256, 4096}, {16384, 65536}};
 
-std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.5g", value);
-  return text;
+// A row's name for people: the report's label with the routine after it where they differ.
+std::string Title(const Entrant& e) {
+  if (e.label == nullptr || e.routine == e.label) return e.routine;
+  return std::string(e.label) + " (" + e.routine + ")";
 }
 
 }  // namespace
 
-std::string RunVerdictRounds(const VerdictSettings& settings, bool progress, std::string& error) {
+std::optional<verdicts::Outcome> RunVerdictRounds(const verdicts::Settings& settings, bool progress,
+                                                  std::string& error) {
   const auto start = std::chrono::steady_clock::now();
   const Entrant* limit = nullptr;
   std::vector<rows::Family> families;
@@ -40,18 +42,11 @@ std::string RunVerdictRounds(const VerdictSettings& settings, bool progress, std
     for (rows::Family f : families) seen |= f == e.family;
     if (!seen) families.push_back(e.family);
   }
-  // The interval's ranks and coverage for this many rounds, written once, by the code that
-  // defines them.
-  const rounds::Summary shape = rounds::Summarize(std::vector<double>(settings.rounds, 1.0));
-  std::string json = "{\"rounds\": " + std::to_string(settings.rounds) + ", \"batch_us\": " +
-                     Number(settings.batch_us) + ", \"seed\": " + std::to_string(settings.seed) +
-                     ", \"rank\": " + std::to_string(shape.rank) + ", \"coverage\": " + Number(shape.coverage) +
-                     ", \"content\": \"zeros\", \"offset\": 0, \"sets\": [";
-  const std::size_t sets = families.size() * std::size(Ranges);
+  const std::size_t count = families.size() * std::size(Ranges);
   if (progress)
     std::fprintf(stderr, "suite: side-by-side rounds for the verdicts: %u families and ranges, %d rounds each\n",
-                 static_cast<unsigned>(sets), settings.rounds);
-  uint32_t set = 0;
+                 static_cast<unsigned>(count), settings.rounds);
+  std::vector<verdicts::Set> sets;
   for (rows::Family family : families) {
     std::vector<const Entrant*> members;
     // Our yardsticks show what the machine allows, not a routine to use: only the read limit
@@ -60,56 +55,43 @@ std::string RunVerdictRounds(const VerdictSettings& settings, bool progress, std
       if (e.family == family && e.kind != rows::Kind::OwnReference) members.push_back(&e);
     if (limit != nullptr) members.push_back(limit);
     for (const Range& range : Ranges) {
-      std::vector<uint32_t> sizes;
+      verdicts::Set set;
+      set.family = rows::FamilyName(family);
+      set.low = range.low;
+      set.high = range.high;
       for (uint32_t size : Sizes())
-        if (size >= range.low && size <= range.high) sizes.push_back(size);
-      // Every routine at every size of the range, each batch over its size's bytes, all of them
-      // interleaved in each round.
-      std::vector<rounds::Batch> batches;
-      std::vector<uint32_t> calls;
-      for (const Entrant* e : members)
-        for (uint32_t size : sizes) {
-          const Case c{Mode::Throughput, Content::Zeros, 0, size};
-          const std::string verdict = CheckEntrant(*e, c);
+        if (size >= range.low && size <= range.high) set.sizes.push_back(size);
+      std::vector<verdicts::SizedBatch> batches;
+      for (const Entrant* e : members) {
+        for (uint32_t size : set.sizes) {
+          const std::string verdict = CheckEntrant(*e, Case{Mode::Throughput, Content::Zeros, 0, size});
           if (!verdict.empty()) {
             error = e->routine + " at " + std::to_string(size) + " bytes: " + verdict;
-            return "";
+            return std::nullopt;
           }
-          const uint8_t* bytes = Bytes(c);
-          rounds::Batch batch = [inner = e->batch, bytes, size](const uint8_t*, uint32_t, uint32_t Calls) {
-            return inner(bytes, size, Calls);
-          };
-          calls.push_back(rounds::CallsFor(batch, nullptr, 0, settings.batch_us * 1e-6));
-          batches.push_back(std::move(batch));
         }
-      const auto times = rounds::Interleave(batches, calls, nullptr, 0, settings.rounds, settings.seed + set);
-      json += std::string(set > 0 ? "," : "") + "\n {\"family\": \"" + rows::FamilyName(family) + "\", \"low\": " +
-              std::to_string(range.low) + ", \"high\": " + std::to_string(range.high) + ", \"sizes\": [";
-      for (std::size_t s = 0; s < sizes.size(); ++s) json += (s > 0 ? ", " : "") + std::to_string(sizes[s]);
-      json += "], \"routines\": [";
-      for (std::size_t r = 0; r < members.size(); ++r)
-        json += std::string(r > 0 ? ", " : "") + "\"" + members[r]->routine + "\"";
-      // ns[round][routine][size]: nanoseconds per call.
-      json += "], \"ns\": [";
-      for (std::size_t round = 0; round < times.size(); ++round) {
-        json += round > 0 ? ",\n  [" : "\n  [";
-        for (std::size_t r = 0; r < members.size(); ++r) {
-          json += r > 0 ? ", [" : "[";
-          for (std::size_t s = 0; s < sizes.size(); ++s)
-            json += (s > 0 ? ", " : "") + Number(1e9 * times[round][r * sizes.size() + s]);
-          json += "]";
-        }
-        json += "]";
+        if (e == limit) set.limit = set.routines.size();
+        set.routines.push_back(e->routine);
+        set.titles.push_back(Title(*e));
+        // Each size's own bytes, as the report calls it: zeros at an aligned start.
+        batches.push_back([e](uint32_t Len, uint32_t Calls) {
+          return e->batch(Bytes(Case{Mode::Throughput, Content::Zeros, 0, Len}), Len, Calls);
+        });
       }
-      json += "]}";
-      ++set;
+      // The clock around the set's rounds, for its cycles per byte.
+      const std::optional<double> before = coreclock::MeasureHz();
+      set.ns = verdicts::TimeSet(batches, set.sizes, settings.batch_us * 1e-6, settings.rounds,
+                                 settings.seed + static_cast<uint32_t>(sets.size()));
+      const std::optional<double> after = coreclock::MeasureHz();
+      if (before && after) set.ghz = (*before + *after) / 2 / 1e9;
+      sets.push_back(std::move(set));
     }
   }
-  json += "]}";
+  verdicts::Outcome outcome = verdicts::Conclude(settings, std::move(sets));
   if (progress)
     std::fprintf(stderr, "suite: rounds done in %.0f s\n",
                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  return json;
+  return outcome;
 }
 
 }  // namespace suite

@@ -47,7 +47,10 @@ class VerdictRounds(unittest.TestCase):
     def test_rounds_cover_every_family_and_range_with_its_routines_and_the_read_limit(self):
         self.assertEqual(self.done.returncode, 0, self.done.stderr)
         with open(self.path) as f:
-            rounds = json.loads(json.load(f)["context"]["verdict_rounds"])
+            record = json.load(f)
+        # The verdicts as data beside Google Benchmark's own, not text in its context.
+        self.assertNotIn("verdict_rounds", record["context"])
+        rounds = record["verdicts"]
         self.assertEqual((rounds["rounds"], rounds["rank"], rounds["batch_us"]), (3, 1, 5))
         families = []
         for row in self.rows:
@@ -64,7 +67,15 @@ class VerdictRounds(unittest.TestCase):
                 for row in entry["ns"]:
                     self.assertEqual([len(times) for times in row], [len(entry["sizes"])] * len(entry["routines"]))
                     self.assertTrue(all(t > 0 for times in row for t in times), row)
+                others = set(entry["routines"]) - {"ref_read_limit"}
+                self.assertIn(entry["fastest"], others)
+                judged = [r["routine"] for r in entry["ties"]] + ([entry["next"]["routine"]] if entry["next"] else [])
+                self.assertLessEqual(set(judged), others - {entry["fastest"]})
+                self.assertGreater(entry["gbps"], 0)
         summary = subprocess.run([sys.executable, SUMMARY, self.path], capture_output=True, text=True)
+        # The suite printed its verdicts after its table, and the summary prints them as they are.
+        self.assertTrue(self.done.stdout.endswith("\n".join(rounds["lines"]) + "\n"), self.done.stdout[-2000:])
+        self.assertIn("\n".join(rounds["lines"]) + "\n", summary.stdout)
         lines = [line for line in summary.stdout.splitlines()
                  if re.match(f"  ({'|'.join(map(re.escape, families))}) +\\d+ (B |KB )?to ", line)]
         self.assertEqual(len(lines), 3 * len(families), summary.stdout)

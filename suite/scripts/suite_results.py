@@ -116,6 +116,8 @@ class Results:
         self.rows = row_table.from_context(self.context) or []
         # The verdicts' side-by-side rounds (verdicts.py), or None in a record without them.
         self.rounds = json.loads(self.context["verdict_rounds"]) if "verdict_rounds" in self.context else None
+        # The verdicts as the suite judged them from its rounds, or None in a record made before.
+        self.verdicts = document.get("verdicts")
         self.errors = []    # (name, message)
         self.repetitions = max((b.get("repetitions", 1) for b in document.get("benchmarks", [])), default=0)
         self.figures = {}
@@ -269,6 +271,11 @@ def check(document):
         raise NotARecord(f"its context's hashbench_sizes {sizes!r} are not sizes")
     if context.get(ROWS):
         check_rows(context[ROWS])
+    verdicts = document.get("verdicts")
+    if verdicts is not None and not (isinstance(verdicts, dict) and isinstance(verdicts.get("lines"), list)
+                                     and all(isinstance(line, str) for line in verdicts["lines"])
+                                     and fits(verdicts.get("ceiling_beaten"), bool)):
+        raise NotARecord("its verdicts are not an object with their lines and ceiling_beaten")
     ours = 0
     for number, b in enumerate(benchmarks, 1):
         if not isinstance(b, dict) or not isinstance(b.get("name"), str):

@@ -8,8 +8,9 @@ its cycles per byte, ranked by the median at the largest of those sizes that eve
 the family has; routines whose middle halves of the repetitions overlap there rank as tied.
 Then the verdicts: for each family and range of sizes, the fastest routine, those tied with it
 and the next one with their ratios over it, its GB/s and cycles per byte and its share of the
-read limit; from the record's side-by-side rounds where it has them (verdicts.py), else, as for
-records from before them, from the figures above. Then whether any routine beat the read limit
+read limit: as the suite judged and printed them, from the record's "verdicts"; in a record made
+before the suite judged, from its side-by-side rounds (verdicts.py); in one from before the rounds,
+from the figures above. Then whether any routine beat the read limit
 in the rounds, and what went wrong, if anything. Exit code 1 when the record holds a wrong result
 or a routine beat the read limit beyond the interval.
 """
@@ -225,8 +226,12 @@ def main():
         for position, (name, figures) in zip(rank, table):
             print(f"  {position:<4}{name:<{width}} " + "".join(f"{cell(f):>{CELL}}" for f in figures))
 
-    beaten = []
-    if results.rounds:
+    beaten, lines = [], []
+    if results.verdicts:
+        # Judged by the suite itself, from the rounds it had just timed: as it printed them.
+        for line in results.verdicts["lines"]:
+            print(line)
+    elif results.rounds:
         lines = round_verdicts(results, rows)
         r = results.rounds
         print()
@@ -251,7 +256,7 @@ def main():
             print(textwrap.fill(line, WIDTH, subsequent_indent=" " * 32, break_on_hyphens=False,
                                 break_long_words=False))
 
-    if results.rounds and not beaten:
+    if results.rounds and not beaten and not results.verdicts:
         print("\nCeiling check: no routine beat the read limit at any size of the rounds.")
     elif beaten:
         print()
@@ -275,7 +280,7 @@ def main():
         for name, message in errors.items():
             print(f"  {name}: {message}")
         sys.exit(1)
-    if beaten:
+    if beaten or (results.verdicts and results.verdicts["ceiling_beaten"]):
         sys.exit(1)
 
 

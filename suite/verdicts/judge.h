@@ -1,0 +1,58 @@
+// The verdicts: for one family and range of sizes, from its routines' side-by-side rounds, the
+// fastest routine, those tied with it, the next one, the fastest's GB/s, cycles per byte and share
+// of the read limit, and every routine that beat the read limit beyond the interval. The figures
+// come in; nothing here times anything.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "suite/rounds.h"
+
+namespace verdicts {
+
+// Nanoseconds per call: ns[round][routine][size], routines and sizes in the set's order.
+using Times = std::vector<std::vector<std::vector<double>>>;
+
+struct Set {
+  std::string family;                 // "CRC-32", "64-bit hashes", ...
+  uint32_t low = 0, high = 0;         // the range, in bytes
+  std::vector<uint32_t> sizes;        // the suite's sizes in it, ascending
+  std::vector<std::string> routines;  // the suite's names
+  std::vector<std::string> titles;    // for people: the report's label and the routine, or the routine
+  std::optional<std::size_t> limit;   // the read limit among the routines, where it was timed
+  std::optional<double> ghz;          // the core's clock during the rounds, where it was measured
+  Times ns;
+};
+
+// Round by round, the median over the sizes of routine A's time over B's: every size weighs alike.
+std::vector<double> RangeRatios(const Times& ns, std::size_t A, std::size_t B);
+
+struct Judged {
+  std::size_t routine;
+  rounds::Summary over;  // its ratios over the other routine of the comparison
+};
+
+struct Beaten {
+  std::size_t routine;
+  std::optional<uint32_t> size;  // empty: over the whole range
+  rounds::Summary over;          // its time over the read limit's
+};
+
+struct Verdict {
+  std::size_t fastest = 0;
+  std::vector<Judged> ties;     // ratio over the fastest, whose interval holds 1; by median
+  std::optional<Judged> next;   // the fastest of the others
+  double gbps = 0;              // the fastest's: per round the median over the sizes, then over the rounds
+  std::optional<double> cycles_per_byte;
+  std::optional<double> share;  // the read limit's time over the fastest's
+  std::vector<Beaten> beaten;   // over the range first, then at each size, routines in order
+};
+
+// The verdict of a set of at least one round and one routine besides the read limit.
+Verdict Judge(const Set& set);
+
+}  // namespace verdicts

@@ -1,0 +1,104 @@
+#include "suite/verdicts/record.h"
+
+#include "suite/verdicts/text.h"
+
+namespace verdicts {
+
+namespace {
+
+void Summary(const rounds::Summary& s, Json& out) {
+  out.Key("median").Number(s.median).Key("low").Number(s.low).Key("high").Number(s.high);
+  out.Key("faster").Integer(s.faster).Key("slower").Integer(s.slower);
+}
+
+void Optional(const std::optional<double>& value, Json& out) {
+  if (value)
+    out.Number(*value);
+  else
+    out.Null();
+}
+
+}  // namespace
+
+Outcome Conclude(const Settings& settings, std::vector<Set> sets) {
+  Outcome outcome{settings, std::move(sets), {}, {}};
+  for (const Set& set : outcome.sets) outcome.verdicts.push_back(Judge(set));
+  const int rounds = outcome.sets.empty() ? settings.rounds : static_cast<int>(outcome.sets[0].ns.size());
+  outcome.lines = Printed(rounds, settings.batch_us, outcome.sets, outcome.verdicts);
+  return outcome;
+}
+
+void Write(const Outcome& outcome, Json& out) {
+  const int rounds = outcome.sets.empty() ? outcome.settings.rounds : static_cast<int>(outcome.sets[0].ns.size());
+  const rounds::Summary shape = rounds::Summarize(std::vector<double>(static_cast<std::size_t>(rounds), 1.0));
+  out.BeginObject();
+  out.Key("rounds").Integer(rounds).Key("batch_us").Number(outcome.settings.batch_us);
+  out.Key("seed").Integer(outcome.settings.seed).Key("content").String("zeros").Key("offset").Integer(0);
+  out.Key("rank").Integer(shape.rank).Key("coverage").Number(shape.coverage);
+  out.Key("sets").BeginArray();
+  for (std::size_t i = 0; i < outcome.sets.size(); ++i) {
+    const Set& set = outcome.sets[i];
+    const Verdict& v = outcome.verdicts[i];
+    out.BeginObject();
+    out.Key("family").String(set.family).Key("low").Integer(set.low).Key("high").Integer(set.high);
+    out.Key("sizes").BeginArray();
+    for (uint32_t size : set.sizes) out.Integer(size);
+    out.EndArray().Key("routines").BeginArray();
+    for (const std::string& routine : set.routines) out.String(routine);
+    out.EndArray().Key("read_limit");
+    if (set.limit)
+      out.String(set.routines[*set.limit]);
+    else
+      out.Null();
+    out.Key("core_ghz");
+    Optional(set.ghz, out);
+    out.Key("fastest").String(set.routines[v.fastest]).Key("gbps").Number(v.gbps).Key("cycles_per_byte");
+    Optional(v.cycles_per_byte, out);
+    out.Key("share_of_read_limit");
+    Optional(v.share, out);
+    out.Key("ties").BeginArray();
+    for (const Judged& tie : v.ties) {
+      out.BeginObject().Key("routine").String(set.routines[tie.routine]);
+      Summary(tie.over, out);
+      out.EndObject();
+    }
+    out.EndArray().Key("next");
+    if (v.next) {
+      out.BeginObject().Key("routine").String(set.routines[v.next->routine]);
+      Summary(v.next->over, out);
+      out.EndObject();
+    } else {
+      out.Null();
+    }
+    // Over the read limit's time: "size" null for the whole range.
+    out.Key("read_limit_beaten").BeginArray();
+    for (const Beaten& b : v.beaten) {
+      out.BeginObject().Key("routine").String(set.routines[b.routine]).Key("size");
+      if (b.size)
+        out.Integer(*b.size);
+      else
+        out.Null();
+      Summary(b.over, out);
+      out.EndObject();
+    }
+    // ns[round][routine][size], to nine digits: enough to judge them again to the same lines.
+    out.EndArray().Key("ns").BeginArray();
+    for (const auto& round : set.ns) {
+      out.BeginArray();
+      for (const auto& routine : round) {
+        out.BeginArray();
+        for (double ns : routine) out.Number(ns, 9);
+        out.EndArray();
+      }
+      out.EndArray();
+    }
+    out.EndArray().EndObject();
+  }
+  out.EndArray();
+  out.Key("ceiling_beaten").Bool(CeilingBeaten(outcome.verdicts));
+  out.Key("lines").BeginArray();
+  for (const std::string& line : outcome.lines) out.String(line);
+  out.EndArray().EndObject();
+}
+
+}  // namespace verdicts
