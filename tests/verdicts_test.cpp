@@ -1,0 +1,368 @@
+// The suite's verdicts without timing anything: the judgement and its words against figures worked
+// out by hand, at the rounds a run makes (201); the rounds' driver against stand-in routines whose
+// time per call is set per routine and size on a fake clock with slow spells; and the record's JSON
+// writer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "suite/verdicts/json.h"
+#include "suite/verdicts/judge.h"
+#include "suite/verdicts/sets.h"
+#include "suite/verdicts/text.h"
+
+namespace {
+
+using verdicts::Set;
+using verdicts::Times;
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// A set whose Times(round, routine, size index) gives ns per call.
+template <class Ns>
+Set Made(std::string family, uint32_t low, uint32_t high, std::vector<uint32_t> sizes, std::vector<std::string> routines,
+         int rounds, Ns ns) {
+  Set set;
+  set.family = std::move(family);
+  set.low = low;
+  set.high = high;
+  set.sizes = std::move(sizes);
+  set.routines = routines;
+  set.titles = routines;
+  for (std::size_t r = 0; r < routines.size(); ++r)
+    if (routines[r] == "ref_read_limit") set.limit = r;
+  set.ghz = 3.0;
+  set.ns.assign(rounds, std::vector<std::vector<double>>(routines.size(), std::vector<double>(set.sizes.size())));
+  for (int n = 0; n < rounds; ++n)
+    for (std::size_t r = 0; r < routines.size(); ++r)
+      for (std::size_t s = 0; s < set.sizes.size(); ++s) set.ns[n][r][s] = ns(n, r, s);
+  return set;
+}
+
+// 0 to 200, each once, in an order that is neither ascending nor tied to another's.
+int Shuffled(int n, int stride) { return (n * stride) % 201; }
+
+// --- The judgement's words, on nine rounds (the ratios ranked 2 and 8): each routine's time at
+// each size its time over the first routine's there, times a factor of its own for the round; the
+// first takes size / 10 ns, 10 GB/s, at a clock of 3 GHz.
+const std::vector<double> SpreadB{1.00, 0.96, 1.04, 0.97, 1.03, 0.98, 1.02, 0.99, 1.01};
+const std::vector<double> SpreadC{1.000, 0.996, 1.004, 0.997, 1.003, 0.998, 1.002, 0.999, 1.001};
+const std::vector<double> Flat(9, 1.0);
+
+struct Member {
+  std::string routine, title;
+  std::vector<double> ratios;  // at each size
+  std::vector<double> spread;  // each round's factor
+};
+
+Set NineRounds(std::string family, uint32_t low, uint32_t high, std::vector<uint32_t> sizes, std::vector<Member> members) {
+  std::vector<std::string> routines;
+  for (const Member& m : members) routines.push_back(m.routine);
+  Set set = Made(std::move(family), low, high, sizes, routines, 9, [&](int n, std::size_t r, std::size_t s) {
+    return sizes[s] / 10.0 * members[r].ratios[s] * members[r].spread[n];
+  });
+  for (std::size_t r = 0; r < members.size(); ++r) set.titles[r] = members[r].title;
+  return set;
+}
+
+std::vector<Set> NineRoundSets() {
+  return {
+      // pascal the fastest at the median over the sizes. zlib's ratios 0.9, 1.02, 1.2 (the median
+      // 1.02, spread 4% over the rounds) hold 1: tied. ISA-L's 1.5, 1.04, 0.8 (1.04, spread 0.4%) do
+      // not, though they hold 1 against zlib's: no chain. By the minimum over the sizes ISA-L would
+      // be the fastest, by the maximum zlib would be apart. The read limit's 0.5, 0.25, 0.2: a share
+      // of 25%, 20% at the largest size.
+      NineRounds("CRC-32", 16384, 65536, {16384, 51200, 65536},
+                 {{"pascal", "pascal", {1, 1, 1}, Flat},
+                  {"zlib_crc32", "zlib1.dll (zlib_crc32)", {0.9, 1.02, 1.2}, SpreadB},
+                  {"isal_crc32", "libcrc32.dll (isal_crc32)", {1.5, 1.04, 0.8}, SpreadC},
+                  {"libdeflate_crc32", "libzlib1.dll (libdeflate_crc32)", {1.3, 1.3, 1.3}, Flat},
+                  {"ref_read_limit", "ref_read_limit", {0.5, 0.25, 0.2}, Flat}}),
+      // XXH3 at half of CityHash64's time beats the read limit at 256 and 4096 bytes (0.5 / 0.6 and
+      // 0.5 / 0.8), not at 1024 (0.5 / 0.4): over the range, at the median, 0.833.
+      NineRounds("64-bit hashes", 256, 4096, {256, 1024, 4096},
+                 {{"CityHash64", "CityHash64", {1, 1, 1}, Flat},
+                  {"XXH3_64bits", "XXH3_64bits", {0.5, 0.5, 0.5}, Flat},
+                  {"ref_read_limit", "ref_read_limit", {0.6, 0.4, 0.8}, Flat}}),
+      // Four sizes: the median is the mean of the middle two ratios (1.1 and 1.3 for CityHash64).
+      NineRounds("64-bit hashes", 1, 64, {1, 4, 16, 64},
+                 {{"XXH3_64bits", "XXH3_64bits", {1, 1, 1, 1}, Flat},
+                  {"CityHash64", "CityHash64", {0.7, 1.1, 1.3, 2.0}, Flat},
+                  {"ref_read_limit", "ref_read_limit", {0.1, 0.2, 0.3, 0.4}, Flat}}),
+  };
+}
+
+std::vector<verdicts::Verdict> JudgeAll(const std::vector<Set>& sets) {
+  std::vector<verdicts::Verdict> judged;
+  for (const Set& set : sets) judged.push_back(verdicts::Judge(set));
+  return judged;
+}
+
+// The lines the Python summary printed from these rounds when it judged them itself.
+TEST(Verdicts, LinesWorkedOutByHand) {
+  const std::vector<Set> sets = NineRoundSets();
+  EXPECT_EQ(Joined(verdicts::Printed(9, 100, sets, JudgeAll(sets))),
+            "\n"
+            "Fastest by family and sizes, from 9 rounds side by side over zero bytes at an aligned start (each round a batch of about\n"
+            "  100 us of each routine at each size, in random order): each one's time over the fastest's, in a round the median over\n"
+            "  the range's sizes; over the rounds their median (the ratios ranked 2 and 8, a sign test's interval, 96.1% for the\n"
+            "  median). \"=\" where that interval holds 1, then the next routine; figures of the first; our yardsticks left out:\n"
+            "  CRC-32         16 to 64 KB    pascal = zlib1.dll (zlib_crc32) 1.020 (0.989 to 1.051): 10.0 GB/s, 0.300 cycles/B, 25%\n"
+            "                                of the read limit; next libcrc32.dll (isal_crc32) 1.040 (1.037 to 1.043)\n"
+            "  64-bit hashes  256 B to 4 KB  XXH3_64bits: 20.0 GB/s, 0.150 cycles/B, 120% of the read limit; next CityHash64 2.000\n"
+            "                                (2.000 to 2.000); the read limit beaten by XXH3_64bits over the range 0.833 (0.833 to\n"
+            "                                0.833), XXH3_64bits at 256 B 0.833 (0.833 to 0.833), XXH3_64bits at 4,096 B 0.625 (0.625\n"
+            "                                to 0.625)\n"
+            "  64-bit hashes  1 to 64 B      XXH3_64bits: 10.0 GB/s, 0.300 cycles/B, 25% of the read limit; next CityHash64 1.200\n"
+            "                                (1.200 to 1.200)\n"
+            "\n"
+            "Ceiling check: FAILED, the read limit was beaten beyond the interval at 2 routine and size(s) of the rounds, where it is\n"
+            "  no ceiling (time over the read limit's): 64-bit hashes XXH3_64bits at 256 B 0.833 (0.833 to 0.833); 64-bit hashes\n"
+            "  XXH3_64bits at 4,096 B 0.625 (0.625 to 0.625).\n");
+  const std::vector<Set> first(sets.begin(), sets.begin() + 1);
+  const auto unbeaten = verdicts::Printed(9, 100, first, JudgeAll(first));
+  EXPECT_EQ(unbeaten.back(), "Ceiling check: no routine beat the read limit at any size of the rounds.");
+  EXPECT_FALSE(verdicts::CeilingBeaten(JudgeAll(first)));
+  EXPECT_TRUE(verdicts::CeilingBeaten(JudgeAll(sets)));
+}
+
+TEST(Verdicts, WithoutAClockOrAReadLimitTheirFiguresAreDashes) {
+  Set set = NineRoundSets()[2];
+  set.ghz.reset();
+  set.limit.reset();
+  set.routines.pop_back();
+  set.titles.pop_back();
+  for (auto& round : set.ns) round.pop_back();
+  EXPECT_EQ(verdicts::Line(set, verdicts::Judge(set)),
+            "  64-bit hashes  1 to 64 B      XXH3_64bits: 10.0 GB/s, - cycles/B, - of the read limit; next CityHash64 "
+            "1.200 (1.200 to 1.200)");
+}
+
+// --- At 201 rounds: A takes Size / G ns at size s, G 5, 10 and 20 GB/s over the sizes, times a load
+// of its round from 1.000 to 1.200, each once; B takes A's time times 0.9, 1.0 and 1.1 over the
+// sizes times a factor of its round from 0.900 to 1.100, each once; the read limit a quarter of A's.
+constexpr int Rounds = 201;
+const std::vector<uint32_t> Sizes{256, 1024, 4096};
+double LoadOf(int n) { return 1 + 0.001 * Shuffled(n, 59); }
+double FactorOf(int n) { return 1 + 0.001 * (Shuffled(n, 37) - 100); }
+double TimeOfA(int n, std::size_t s) { return Sizes[s] / (5.0 * (1 << s)) * LoadOf(n); }
+
+Set Spread() {
+  return Made("CRC-32", 256, 4096, Sizes, {"A", "B", "ref_read_limit"}, Rounds, [](int n, std::size_t r, std::size_t s) {
+    const double a = TimeOfA(n, s);
+    return r == 0 ? a : r == 1 ? a * (0.9 + 0.1 * s) * FactorOf(n) : a / 4;
+  });
+}
+
+TEST(Verdicts, TheIntervalIsTheRatiosRankedFromTheRoundsRun) {
+  const Set set = Spread();
+  const verdicts::Verdict v = verdicts::Judge(set);
+  EXPECT_EQ(set.routines[v.fastest], "A");  // B's median is 1.000, not below
+  ASSERT_EQ(v.ties.size(), 1u);
+  // Of 201 rounds the sign test's interval is from the 87th smallest to the 87th largest (95.2%):
+  // B's factors 0.900 to 1.100 in steps of 0.001, so 0.986 and 1.014.
+  EXPECT_EQ(v.ties[0].over.rounds, 201);
+  EXPECT_NEAR(v.ties[0].over.median, 1.000, 1e-12);
+  EXPECT_NEAR(v.ties[0].over.low, 0.986, 1e-12);
+  EXPECT_NEAR(v.ties[0].over.high, 1.014, 1e-12);
+  EXPECT_NE(verdicts::Heading(Rounds, 100).find("the ratios ranked 87 and 115, a sign test's interval, 95.2% for the "
+                                                "median"),
+            std::string::npos);
+  // Its GB/s: in a round the median over the sizes (10 / load), then over the rounds (load 1.100):
+  // 9.09, where the largest size would give 18.2; its share of the read limit 25%.
+  EXPECT_NEAR(v.gbps, 10 / 1.1, 1e-9);
+  EXPECT_NEAR(*v.cycles_per_byte, 3.0 / (10 / 1.1), 1e-9);
+  EXPECT_NEAR(*v.share, 0.25, 1e-12);
+  EXPECT_EQ(verdicts::Line(set, v),
+            "  CRC-32         256 B to 4 KB  A = B 1.000 (0.986 to 1.014): 9.09 GB/s, 0.330 cycles/B, 25% of the read limit");
+}
+
+TEST(Verdicts, TheFastestBeatsEveryOtherNotOnlyTheFirst) {
+  // Five kinds of round, X's and Y's time over A's: X has the lower median over A (0.9 to Y's 0.96),
+  // but Y is faster than X in three rounds of five (its median over X 0.990), and than A (A's over
+  // Y 1.042). Medians of ratios need not order three routines as their medians over one base do.
+  const double x[] = {0.1, 0.2, 0.9, 0.95, 0.97}, y[] = {1.5, 1.6, 0.8, 0.85, 0.96};
+  const Set set = Made("64-bit hashes", 16384, 65536, {16384, 65536}, {"A", "X", "Y"}, Rounds,
+                       [&](int n, std::size_t r, std::size_t s) {
+                         const double a = (s + 1) * 1000.0 * LoadOf(n);
+                         return r == 0 ? a : a * (r == 1 ? x : y)[n % 5];
+                       });
+  const verdicts::Verdict v = verdicts::Judge(set);
+  EXPECT_EQ(set.routines[v.fastest], "Y");
+  ASSERT_TRUE(v.next);
+  EXPECT_EQ(set.routines[v.next->routine], "X");
+  EXPECT_NEAR(v.next->over.median, 0.97 / 0.96, 1e-9);
+}
+
+TEST(Verdicts, TheCeilingIsBeatenOnlyBeyondTheInterval) {
+  // C's time over the read limit's 0.890 to 1.090 a round, its median 0.990 below 1 but its
+  // interval (0.976 to 1.004) holding 1: not beaten. D's 0.880 to 1.080: 0.980 (0.966 to 0.994).
+  const Set set = Made("32-bit hashes", 16384, 65536, {16384, 65536}, {"C", "D", "ref_read_limit"}, Rounds,
+                       [](int n, std::size_t r, std::size_t s) {
+                         const double limit = (s + 1) * 2000.0 * LoadOf(n);
+                         return r == 2 ? limit : limit * (1 + 0.001 * (Shuffled(n, 37) - (r == 0 ? 110 : 120)));
+                       });
+  const verdicts::Verdict v = verdicts::Judge(set);
+  const std::string line = verdicts::Line(set, v);
+  EXPECT_NE(line.find("; the read limit beaten by D over the range 0.980 (0.966 to 0.994), D at 16,384 B 0.980 "
+                      "(0.966 to 0.994), D at 65,536 B 0.980 (0.966 to 0.994)"),
+            std::string::npos)
+      << line;
+  EXPECT_EQ(line.find("by C"), std::string::npos) << line;
+  EXPECT_EQ(line.find(", C "), std::string::npos) << line;
+  EXPECT_EQ(verdicts::CeilingCheck({set}, {v}),
+            "Ceiling check: FAILED, the read limit was beaten beyond the interval at 2 routine and size(s) of the rounds, "
+            "where it is no ceiling (time over the read limit's): 32-bit hashes D at 16,384 B 0.980 (0.966 to 0.994); "
+            "32-bit hashes D at 65,536 B 0.980 (0.966 to 0.994).");
+}
+
+// --- The rounds' driver against stand-ins on a fake clock: each routine's time per call is set per
+// size, and the machine runs at 1.5 times that in spells of about seven rounds, so that a ratio
+// holds only when the routines of a round run side by side.
+struct Machine {
+  double now = 0;       // seconds
+  double spell = 0;     // one spell's length
+  struct Turn {
+    int routine;
+    uint32_t len, calls;
+  };
+  std::vector<Turn> turns;
+
+  // Routine r takes Base[r] ns a call at 1 KB, times its own curve over the sizes.
+  static double Base(int r, uint32_t len) {
+    const double at_1k[] = {100, 37, 270};
+    const double curve = r == 1 ? std::sqrt(len / 1024.0) : len / 1024.0;  // r's own shape over the sizes
+    return at_1k[r] * curve * 1e-9;
+  }
+  double Load() const { return static_cast<int>(now / spell) % 2 == 1 ? 1.5 : 1.0; }
+
+  verdicts::SizedBatch Routine(int r) {
+    return [this, r](uint32_t len, uint32_t calls) {
+      turns.push_back({r, len, calls});
+      const double took = calls * Base(r, len) * Load();
+      now += took;
+      return took;
+    };
+  }
+};
+
+TEST(VerdictRounds, EachTimeIsItsRoutinesAtItsSizeAndTheRoundsInterleave) {
+  const std::vector<uint32_t> sizes{256, 1024, 4096};
+  Machine machine;
+  // A round: three routines at three sizes, about 20 us each.
+  machine.spell = 7 * 9 * 20e-6;
+  const std::vector<verdicts::SizedBatch> routines{machine.Routine(0), machine.Routine(1), machine.Routine(2)};
+  const Times ns = verdicts::TimeSet(routines, sizes, 20e-6, Rounds, 5);
+  ASSERT_EQ(ns.size(), 201u);
+  // Every time is its routine's at its size, at the machine's speed of the moment.
+  int slow = 0;
+  for (const auto& round : ns) {
+    ASSERT_EQ(round.size(), 3u);
+    for (int r = 0; r < 3; ++r) {
+      ASSERT_EQ(round[r].size(), 3u);
+      for (std::size_t s = 0; s < 3; ++s) {
+        const double load = round[r][s] / (1e9 * Machine::Base(r, sizes[s]));
+        ASSERT_TRUE(std::abs(load - 1) < 1e-9 || std::abs(load - 1.5) < 1e-9) << r << " at " << sizes[s] << ": " << load;
+        slow += load > 1.25;
+      }
+    }
+  }
+  EXPECT_GT(slow, 201 * 9 / 4);  // the spells came
+  // After the counts are set, one untimed round and the 201: in each every routine at every size
+  // once, at the count set for it, in orders that vary.
+  ASSERT_GE(machine.turns.size(), 202u * 9);
+  const std::vector<Machine::Turn> rounds(machine.turns.end() - 202 * 9, machine.turns.end());
+  std::map<std::pair<int, uint32_t>, uint32_t> calls;
+  std::set<std::vector<int>> orders;
+  for (std::size_t round = 0; round < 202; ++round) {
+    std::set<std::pair<int, uint32_t>> seen;
+    std::vector<int> order;
+    for (std::size_t i = 0; i < 9; ++i) {
+      const Machine::Turn& t = rounds[round * 9 + i];
+      seen.insert({t.routine, t.len});
+      order.push_back(t.routine * 10 + static_cast<int>(t.len / 1024));
+      const auto [at, fresh] = calls.insert({{t.routine, t.len}, t.calls});
+      EXPECT_TRUE(fresh || at->second == t.calls) << "round " << round;
+    }
+    EXPECT_EQ(seen.size(), 9u) << "round " << round;
+    orders.insert(order);
+  }
+  for (const auto& [key, count] : calls)  // about 20 us a batch
+    EXPECT_NEAR(count * Machine::Base(key.first, key.second), 20e-6, 2e-6) << key.first << " at " << key.second;
+  EXPECT_GT(orders.size(), 150u);
+  // Side by side, the spells cancel: each routine's time over the first's is its own ratio in
+  // nearly every round, so the median is exact and the interval tight.
+  const Set set = [&] {
+    Set s;
+    s.family = "CRC-32";
+    s.low = 256;
+    s.high = 4096;
+    s.sizes = sizes;
+    s.routines = s.titles = {"R0", "R1", "R2"};
+    s.ns = ns;
+    return s;
+  }();
+  const verdicts::Verdict v = verdicts::Judge(set);
+  EXPECT_EQ(set.routines[v.fastest], "R1");  // 37 ns at 1 KB, its curve below R0's
+  ASSERT_TRUE(v.next);
+  EXPECT_EQ(set.routines[v.next->routine], "R0");
+  // R0 over R1 at 256, 1024 and 4096 bytes: 100/37 times 0.5, 1 and 2, the median 2.703.
+  EXPECT_NEAR(v.next->over.median, 100.0 / 37, 1e-9);
+  EXPECT_NEAR(v.next->over.low, 100.0 / 37, 1e-9);
+  EXPECT_NEAR(v.next->over.high, 100.0 / 37, 1e-9);
+}
+
+// --- The record's writer.
+TEST(Json, EscapesItsStringsAndWritesNumbersThatReadBack) {
+  verdicts::Json json;
+  json.BeginObject().Key("text").String("a \"b\" \\ c\n\t\x01\x7f é").Key("list").BeginArray();
+  json.Integer(-3).Number(0.1).Number(2.0 / 3, 6).Bool(true).Null().BeginObject().EndObject().BeginArray().EndArray();
+  json.EndArray().EndObject();
+  EXPECT_EQ(json.Text(), "{\"text\": \"a \\\"b\\\" \\\\ c\\n\\t\\u0001\\u007f é\", \"list\": [-3, 0.10000000000000001, "
+                         "0.666667, true, null, {}, []]}");
+}
+
+TEST(Json, RefusesWhatWouldNotBeAWholeDocument) {
+  using Step = void (*)(verdicts::Json&);
+  const std::vector<std::pair<const char*, Step>> misuses{
+      {"a value without its key", [](verdicts::Json& j) { j.BeginObject().Integer(1); }},
+      {"a key in an array", [](verdicts::Json& j) { j.BeginArray().Key("k"); }},
+      {"a key twice", [](verdicts::Json& j) { j.BeginObject().Key("k").Null().Key("k"); }},
+      {"two keys in a row", [](verdicts::Json& j) { j.BeginObject().Key("k").Key("l"); }},
+      {"a key left without its value", [](verdicts::Json& j) { j.BeginObject().Key("k").EndObject(); }},
+      {"an array closed as an object", [](verdicts::Json& j) { j.BeginArray().EndObject(); }},
+      {"an end with nothing open", [](verdicts::Json& j) { j.EndArray(); }},
+      {"a second document", [](verdicts::Json& j) { j.Null().Null(); }},
+      {"not a number", [](verdicts::Json& j) { j.Number(std::nan("")); }},
+      {"infinity", [](verdicts::Json& j) { j.Number(HUGE_VAL); }},
+      {"an open array's text", [](verdicts::Json& j) { j.BeginArray().Integer(1); (void)j.Text(); }},
+      {"no value's text", [](verdicts::Json& j) { (void)j.Text(); }},
+  };
+  for (const auto& [what, step] : misuses) {
+    verdicts::Json json;
+    EXPECT_THROW(step(json), std::logic_error) << what;
+  }
+}
+
+TEST(Wrap, BreaksAtSpacesKeepsColumnsAndLongWords) {
+  const std::string word(130, 'w');
+  EXPECT_EQ(verdicts::Wrap("  a    b", "    "), (std::vector<std::string>{"  a    b"}));
+  EXPECT_EQ(verdicts::Wrap(std::string(118, 'x') + " yy zz", "  "),
+            (std::vector<std::string>{std::string(118, 'x'), "  yy zz"}));
+  EXPECT_EQ(verdicts::Wrap("a " + word + " b", "  "), (std::vector<std::string>{"a", "  " + word, "  b"}));
+  EXPECT_EQ(verdicts::Three(117.4), "117");
+  EXPECT_EQ(verdicts::Three(1), "1.00");
+  EXPECT_EQ(verdicts::Three(0.09716), "0.0972");
+}
+
+}  // namespace
