@@ -25,6 +25,14 @@ REFERENCES = {"CRC-32 bit by bit": ("CRC-32", 32), "CRC-32C bit by bit": ("CRC-3
               "abseil's CityHash32": ("32-bit hashes", 32), "our CityHash32": ("32-bit hashes", 32),
               "abseil's CityHash64": ("64-bit hashes", 64), "our CityHash64": ("64-bit hashes", 64),
               "the read limit's fold byte by byte": (None, 64)}
+# Each peer's family and the width of its result, as its project defines the function: a row that
+# declared another (XXH32 as a 64-bit hash, its result widened) would compete in the wrong family.
+PEERS = {"abseil_CityHash32": ("32-bit hashes", 32), "abseil_CityHash64": ("64-bit hashes", 64),
+         "isal_crc32_iscsi": ("CRC-32C", 32), "XXH32": ("32-bit hashes", 32), "XXH64": ("64-bit hashes", 64),
+         "XXH3_64bits": ("64-bit hashes", 64), "XXH3_64bits_inline": ("64-bit hashes", 64),
+         "farmhash_Hash32": ("32-bit hashes", 32), "farmhash_Hash64": ("64-bit hashes", 64),
+         "MurmurHash3_x86_32": ("32-bit hashes", 32), "MurmurHash3_x64_128": ("64-bit hashes", 64),
+         "MetroHash64": ("64-bit hashes", 64), "HighwayHash64": ("64-bit hashes", 64)}
 
 
 def run(*args):
@@ -92,9 +100,11 @@ class VerdictRounds(unittest.TestCase):
             with self.subTest(row["routine"]):
                 if row["reference"] in REFERENCES:
                     self.assertEqual((row["family"], row["bits"]), REFERENCES[row["reference"]])
-                else:  # a peer checked against its project's known answers: a hash of its width
+                else:  # a peer checked against its project's known answers
                     self.assertEqual(row["reference"], "its project's known answers")
-                    self.assertEqual(row["family"], f"{row['bits']}-bit hashes")
+                if row["kind"] == "peer":
+                    self.assertIn(row["routine"], PEERS, "a peer without its line in PEERS")
+                    self.assertEqual((row["family"], row["bits"]), PEERS[row["routine"]])
 
     def test_bad_settings_are_errors(self):
         for args, message in [

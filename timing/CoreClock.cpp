@@ -27,22 +27,33 @@ uint64_t TurnsOf(const platform::Chain& chain) { return std::max<uint64_t>(1, pl
 
 }  // namespace
 
-std::optional<double> MeasureHz() {
-  using Clock = std::chrono::steady_clock;
+std::optional<double> ClockOf(const std::vector<ChainTimes>& timings) {
   double highest = 0;
-  for (const platform::Chain& chain : Platform().chains) {
-    const uint64_t turns = TurnsOf(chain);
-    Clock::duration fastest = Clock::duration::max();
-    for (int i = 0; i < Tries; ++i) {
-      const auto start = Clock::now();
-      chain.run(turns);
-      fastest = std::min(fastest, Clock::now() - start);
-    }
-    const double seconds = std::chrono::duration<double>(fastest).count();
-    if (seconds > 0) highest = std::max(highest, static_cast<double>(turns * chain.per_turn * chain.cycles) / seconds);
+  for (const ChainTimes& chain : timings) {
+    // A try of no time missed the clock's tick: it says nothing of the rate.
+    double fastest = 0;
+    for (double seconds : chain.seconds)
+      if (seconds > 0 && (fastest == 0 || seconds < fastest)) fastest = seconds;
+    if (fastest > 0) highest = std::max(highest, chain.cycles / fastest);
   }
   if (highest <= 0) return std::nullopt;
   return highest;
+}
+
+std::optional<double> MeasureHz() {
+  using Clock = std::chrono::steady_clock;
+  std::vector<ChainTimes> timings;
+  for (const platform::Chain& chain : Platform().chains) {
+    const uint64_t turns = TurnsOf(chain);
+    ChainTimes timed{static_cast<double>(turns * chain.per_turn * chain.cycles), {}};
+    for (int i = 0; i < Tries; ++i) {
+      const auto start = Clock::now();
+      chain.run(turns);
+      timed.seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    timings.push_back(std::move(timed));
+  }
+  return ClockOf(timings);
 }
 
 std::string Method() {

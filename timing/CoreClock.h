@@ -18,6 +18,15 @@ namespace coreclock {
 // chain for this processor, or an emulator, whose speed says nothing of a core's.
 std::optional<double> MeasureHz();
 
+// The clock from the chains' timings: each chain's cycles in one timing and the seconds of each of
+// its tries. A chain's rate is that of its fastest try that took any time, the clock the highest
+// rate of any chain; empty when no try took any time. MeasureHz's choice, apart from its timing.
+struct ChainTimes {
+  double cycles;
+  std::vector<double> seconds;
+};
+std::optional<double> ClockOf(const std::vector<ChainTimes>& timings);
+
 // How the clock is measured, in words; or why it is not.
 std::string Method();
 
