@@ -161,7 +161,7 @@ win32: ## the 32-bit Windows build: build-win32/dist and its zip [win32 sources-
 	 { $(call configure,$(WIN32_BUILD),-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/i686-w64-mingw32.cmake \
 	     -DCMAKE_BUILD_TYPE=Release -DHASHBENCH_BENCHMARKS=ON \
 	     -DHASHBENCH_WIN32_SOURCES=$(abspath $(WIN32_BUILD))/src -DHASHBENCH_WINE_PREFIX=$(WINE_PREFIX) \
-	     '-DHASHBENCH_SUITE_ARGS=$(strip $(BENCH_ARGS))'); } \
+	     '-DHASHBENCH_SUITE_ARGS=$(strip $(BENCH_ARGS) $(VERDICT_ARGS))'); } \
 	   >>$(WIN32_LOG) 2>&1 || $(win32_failed)
 	@echo "make win32: building the program, the DLLs, the suite and the tests (about a minute)"; \
 	 $(call build,$(WIN32_BUILD)) >>$(WIN32_LOG) 2>&1 || $(win32_failed)

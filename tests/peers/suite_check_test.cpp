@@ -6,6 +6,8 @@
 
 #include <map>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "suite/paired.h"
 #include "suite/verdict_rounds.h"
@@ -129,19 +131,22 @@ TEST(SuiteCheck, TheVerdictsRoundsTimeNoWrongRoutine) {
   const auto& right = std::get<1>(peers::xxhash::Rows);  // XXH64
   suite::EnterPaired(right.info.routine, right.info.reference, right.compute, peers::PrecheckOf(right),
                      rows::Family::Hash64, rows::Kind::Peer);
-  suite::VerdictSettings settings;
+  verdicts::Settings settings;
   settings.rounds = 3;
   settings.batch_us = 5;
   std::string error;
-  const std::string rounds = suite::RunVerdictRounds(settings, false, error);
+  const auto outcome = suite::RunVerdictRounds(settings, false, error);
   EXPECT_EQ(error, "");
-  EXPECT_NE(rounds.find("{\"family\": \"64-bit hashes\", \"low\": 16384, \"high\": 65536, \"sizes\": [16384, 51200, "
-                        "65536], \"routines\": [\"XXH64\"], \"ns\": ["),
-            std::string::npos)
-      << rounds;
+  ASSERT_TRUE(outcome);
+  ASSERT_EQ(outcome->sets.size(), 3u);
+  const verdicts::Set& large = outcome->sets[2];
+  EXPECT_EQ((std::tuple{large.family, large.low, large.high, large.sizes, large.routines}),
+            (std::tuple{std::string("64-bit hashes"), 16384u, 65536u, std::vector<uint32_t>{16384, 51200, 65536},
+                        std::vector<std::string>{"XXH64"}}));
+  EXPECT_EQ(large.ns.size(), 3u);
   // XXH64 posing as a CRC-32C among the 64-bit hashes: not the bit-wise CRC-32C's result.
   suite::EnterPaired("wrong_result_XXH64", rows::Reference::Crc32cBitwise, right.compute, {}, rows::Family::Hash64,
                      rows::Kind::Peer);
-  EXPECT_EQ(suite::RunVerdictRounds(settings, false, error), "");
+  EXPECT_FALSE(suite::RunVerdictRounds(settings, false, error));
   EXPECT_EQ(error.rfind("wrong_result_XXH64 at 1 bytes: wrong result ", 0), 0u) << error;
 }

@@ -31,8 +31,8 @@ file(REMOVE_RECURSE ${unpacked})
 if(failed OR NOT readme MATCHES "^hashbench ${VERSION} for 32-bit Windows\n")
   message(FATAL_ERROR "README.txt does not begin with the version ${VERSION}")
 endif()
-# Its lines that run the suite give it make bench's settings.
-if(SUITE AND NOT readme MATCHES "\n  cmd\\.exe: +hashbench_benchmarks\\.exe --progress --benchmark_repetitions=[0-9]+ ")
+# Its lines that run the suite give it make bench's settings, the verdicts' rounds among them.
+if(SUITE AND NOT readme MATCHES "\n  cmd\\.exe: +hashbench_benchmarks\\.exe --progress --benchmark_repetitions=[0-9]+ [^\n]*--verdict_rounds=[1-9]")
   message(FATAL_ERROR "README.txt has no line for cmd.exe that runs the suite with make bench's settings")
 endif()
 string(REGEX REPLACE "(..)" "\\1 " bytes "${bytes}")

@@ -70,3 +70,21 @@ if(NOT got EQUAL expected)
   message(FATAL_ERROR "the suite timed ${got} routines and modes at 64 bytes, expected ${expected}: ${timed}")
 endif()
 message(STATUS "${count} benchmarks, every routine checked: ${routines}")
+
+# The verdicts with no Python: a short run of the rounds prints them after the table, and the
+# record holds them as data.
+file(REMOVE ${OUT})
+execute_process(COMMAND ${WINE} ${PREFIX} ${EXE} --verdict_rounds=3 --verdict_batch_us=5
+                        "--benchmark_filter=^BM_pascal/1/real_time$" --benchmark_min_time=0.001 --benchmark_out=${OUT}
+                RESULT_VARIABLE status OUTPUT_VARIABLE printed ERROR_VARIABLE errors)
+if(NOT status EQUAL 0 OR NOT printed MATCHES "\r?\nFastest by family and sizes, from 3 rounds side by side"
+   OR NOT printed MATCHES "\r?\n  64-bit hashes  16 to 64 KB    [^\r\n]+ GB/s, "
+   OR NOT printed MATCHES "\r?\nCeiling check: no routine beat the read limit at any size of the rounds\.\r?\n$")
+  message(FATAL_ERROR "the suite's verdicts (exit ${status}): ${printed}${errors}")
+endif()
+file(READ ${OUT} record)
+string(JSON lines ERROR_VARIABLE unreadable LENGTH "${record}" verdicts lines)
+if(unreadable OR lines LESS 14)
+  message(FATAL_ERROR "the record holds no verdicts' lines: ${unreadable}")
+endif()
+message(STATUS "the verdicts: ${lines} lines, printed and in the record")
