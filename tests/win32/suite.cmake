@@ -77,9 +77,13 @@ file(REMOVE ${OUT})
 execute_process(COMMAND ${WINE} ${PREFIX} ${EXE} --verdict_rounds=3 --verdict_batch_us=5
                         "--benchmark_filter=^BM_pascal/1/real_time$" --benchmark_min_time=0.001 --benchmark_out=${OUT}
                 RESULT_VARIABLE status OUTPUT_VARIABLE printed ERROR_VARIABLE errors)
-if(NOT status EQUAL 0 OR NOT printed MATCHES "\r?\nFastest by family and sizes, from 3 rounds side by side"
+# Three rounds make an interval of the whole range (75%), so a routine may beat the read limit at 1
+# byte in them: then the check says so and the suite exits 1, with its line.
+set(beaten "hashbench_benchmarks: a routine beat the read limit beyond the interval \\(the ceiling check\\)\r?\n$")
+if(NOT (status EQUAL 0 OR (status EQUAL 1 AND errors MATCHES "${beaten}"))
+   OR NOT printed MATCHES "\r?\nFastest by family and sizes, from 3 rounds side by side"
    OR NOT printed MATCHES "\r?\n  64-bit hashes  16 to 64 KB    [^\r\n]+ GB/s, "
-   OR NOT printed MATCHES "\r?\nCeiling check: no routine beat the read limit at any size of the rounds\.\r?\n$")
+   OR NOT printed MATCHES "\r?\nCeiling check: [^\r\n]+\r?\n(  [^\r\n]+\r?\n)*$")
   message(FATAL_ERROR "the suite's verdicts (exit ${status}): ${printed}${errors}")
 endif()
 file(READ ${OUT} record)
