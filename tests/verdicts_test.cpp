@@ -191,11 +191,13 @@ TEST(Verdicts, TheFastestBeatsEveryOtherNotOnlyTheFirst) {
   // Five kinds of round, X's and Y's time over A's: X has the lower median over A (0.9 to Y's 0.96),
   // but Y is faster than X in three rounds of five (its median over X 0.990), and than A (A's over
   // Y 1.042). Medians of ratios need not order three routines as their medians over one base do.
-  const double x[] = {0.1, 0.2, 0.9, 0.95, 0.97}, y[] = {1.5, 1.6, 0.8, 0.85, 0.96};
+  const std::vector<double> x{0.1, 0.2, 0.9, 0.95, 0.97}, y{1.5, 1.6, 0.8, 0.85, 0.96};
   const Set set = Made("64-bit hashes", 16384, 65536, {16384, 65536}, {"A", "X", "Y"}, Rounds,
                        [&](int n, std::size_t r, std::size_t s) {
                          const double a = (s + 1) * 1000.0 * LoadOf(n);
-                         return r == 0 ? a : a * (r == 1 ? x : y)[n % 5];
+                         if (r == 0) return a;
+                         const std::vector<double>& kind = r == 1 ? x : y;
+                         return a * kind[static_cast<std::size_t>(n % 5)];
                        });
   const verdicts::Verdict v = verdicts::Judge(set);
   EXPECT_EQ(set.routines[v.fastest], "Y");
