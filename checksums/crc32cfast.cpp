@@ -40,21 +40,24 @@ inline uint32_t StepByte(uint32_t c, uint8_t b) { return crc32ctab[0][(c ^ b) & 
 // end goes through Tk. The eight lookups do not depend on each other, so they run side by side
 // instead of in the chain of eight dependent steps of the byte-wise loop.
 //
-// What bounds the loop is the path from one step's c to the next: one xor to form x, one
-// instruction to take a byte out of it (two for bits 16 to 23, a shift and a zero-extend), a
-// table load, and the xors that gather the loads. The second word's four lookups do not depend
-// on c and are summed while the previous step is still in flight. Of the five terms left, three
-// loads arrive together and the fourth (bits 16 to 23) one cycle later, so the best is two levels
-// of xors after that one: (later ^ T7 ^ T4) beside (T6 ^ T5), then one xor of the two, about 10
-// cycles per 8 bytes with 5-cycle loads. Left to itself, GCC 12 puts the four loads' xors in one
-// line, four xors after the first load arrives instead of three: about 11 cycles, 8 to 9% slower.
-// KeepSum holds the two sums apart.
-inline uint32_t StepEightBytes(uint32_t c, const uint8_t* p) {
+// The step takes x, the register already xored with its first word, and returns the next step's
+// x: the new register xored with the word after these 8 bytes (Next, 0 after the last step, which
+// leaves the register itself). That xor is with data alone, so it joins the second word's four
+// lookups, which do not depend on x either, and all of it is summed while the previous step is
+// still in flight. What bounds the loop is then the path from one x to the next: one instruction
+// to take a byte out of x (two for bits 16 to 23, a shift and a zero-extend), a table load, and
+// the xors that gather the loads. Three loads arrive together and the fourth (bits 16 to 23) one
+// cycle later, so the best is two levels of xors after that one: (data ^ T7 ^ T4) beside
+// (T6 ^ T5), then one xor of the two, about 9 cycles per 8 bytes with 5-cycle loads. With the
+// xor of the next word on the path too, as in the usual form, it is 10. Left to itself, GCC 12
+// puts the x-dependent loads first and xors every data term after them, in one line on the path;
+// KeepSum holds the data's sum and the two halves apart.
+inline uint32_t StepEightBytes(uint32_t x, const uint8_t* p, uint32_t Next) {
   const uint32_t w2 = LoadLE32(p + 4);
-  const uint32_t later = crc32ctab[3][w2 & 0xFF] ^ crc32ctab[2][(w2 >> 8) & 0xFF] ^
-                         crc32ctab[1][(w2 >> 16) & 0xFF] ^ crc32ctab[0][w2 >> 24];
-  const uint32_t x = c ^ LoadLE32(p);
-  uint32_t low_high = later ^ crc32ctab[7][x & 0xFF] ^ crc32ctab[4][x >> 24];
+  uint32_t data = crc32ctab[3][w2 & 0xFF] ^ crc32ctab[2][(w2 >> 8) & 0xFF] ^
+                  crc32ctab[1][(w2 >> 16) & 0xFF] ^ crc32ctab[0][w2 >> 24] ^ Next;
+  KeepSum(data);
+  uint32_t low_high = data ^ crc32ctab[7][x & 0xFF] ^ crc32ctab[4][x >> 24];
   uint32_t middle = crc32ctab[6][(x >> 8) & 0xFF] ^ crc32ctab[5][(x >> 16) & 0xFF];
   KeepSum(low_high);
   KeepSum(middle);
@@ -74,13 +77,22 @@ uint32_t crc32cfast(uint32_t Crc, const void* Data, uint32_t Len) {
     if (--Len == 0) return ~c;
   }
 
-  // Two 8-byte steps a turn, leaving after either once fewer than 8 bytes remain.
-  while (Len >= 8) {
-    c = StepEightBytes(c, p);
-    p += 8;
-    Len -= 8;
-    if (Len < 8) break;
-    c = StepEightBytes(c, p);
+  if (Len >= 8) {
+    // Each step but the last also folds in the first word of the step after it; the last folds
+    // in nothing and leaves the register. Two steps a turn while at least two more follow.
+    uint32_t x = c ^ LoadLE32(p);
+    while (Len >= 24) {
+      x = StepEightBytes(x, p, LoadLE32(p + 8));
+      x = StepEightBytes(x, p + 8, LoadLE32(p + 16));
+      p += 16;
+      Len -= 16;
+    }
+    if (Len >= 16) {
+      x = StepEightBytes(x, p, LoadLE32(p + 8));
+      p += 8;
+      Len -= 8;
+    }
+    c = StepEightBytes(x, p, 0);
     p += 8;
     Len -= 8;
   }

@@ -60,8 +60,8 @@ TEST(Crc32cFast, ChainsAcrossSplits) {
   }
 }
 
-// Every start alignment with every length up to 128: buffers ending inside the head, after one
-// or two body steps of a turn, and every tail length.
+// Every start alignment with every length up to 128: buffers ending inside the head, after the
+// last step alone, after the odd step, after one or more turns of two, and every tail length.
 TEST(Crc32cFast, MatchesBitwiseAtEveryAlignmentAndShortLength) {
   alignas(8) uint8_t buf[8 + 128];
   const auto pattern = Pattern(sizeof buf);
