@@ -83,8 +83,16 @@ uint32_t Hash32Len13to24(const char *s, size_t len) {
   return fmix(Mur(f, Mur(e, Mur(d, Mur(c, Mur(b, Mur(a, h)))))));
 }
 
-// Premixed word for the long path: the Murmur3 body step without the state update.
-inline uint32_t Premix32(uint32_t w) { return Rotate32(w * c1, 17) * c2; }
+// Premixed word for the long path: the Murmur3 body step without the state update. The word is
+// taken as a value in a register: left to itself, GCC folds the load into the first multiply
+// (imul with a memory operand and an immediate), and on the AMD EPYC (Zen 5) of docs/suite.md the
+// loop over 20-byte blocks, whose three premixes are its only multiplies besides f's, then runs
+// at 1.10 times the time it takes with a plain load and a register multiply. The chains of the
+// lanes are the same either way; it is the multiplies from memory that hold the loop up.
+inline uint32_t Premix32(uint32_t w) {
+  asm("" : "+r"(w));
+  return Rotate32(w * c1, 17) * c2;
+}
 
 // Rotate, multiply by 5 and add: the state update shared by the long path.
 inline uint32_t RotateMul5Add(uint32_t h, int shift) { return Rotate32(h, shift) * 5 + 0xe6546b64; }
