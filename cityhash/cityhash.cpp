@@ -29,6 +29,12 @@ inline uint64_t Rotate(uint64_t val, int shift) {
   return shift == 0 ? val : ((val >> shift) | (val << (64 - shift)));
 }
 
+// Each range of lengths has a function of its own that is never inlined, and CityHash32 and
+// CityHash64 only compare the length and jump to it. Inlined into one function, as GCC would have
+// it, the paths share one frame: in 32-bit x86 the long paths need every register, so a call of
+// one byte saved and restored them all too, and the 64-bit multiplies of the short paths went
+// through the stack. On its own each path saves only what it uses.
+
 // ---- 32-bit
 
 // Murmur3 finaliser: spreads every input bit over the whole word.
@@ -51,19 +57,34 @@ inline uint32_t Mur(uint32_t a, uint32_t h) {
   return h * 5 + 0xe6546b64;
 }
 
-uint32_t Hash32Len0to4(const char *s, size_t len) {
+// The published values treat bytes as signed here: 0x80..0xff add as negative numbers.
+inline uint32_t SignedByte(char c) { return static_cast<uint32_t>(static_cast<signed char>(c)); }
+
+// b = b * c1 + byte and c ^= b for each byte in turn, written out: no loop counter or end to keep
+// in a register, and the first step is the byte alone (b starts at 0).
+[[gnu::noinline]] uint32_t Hash32Len0to4(const char *s, size_t len) {
   uint32_t b = 0;
   uint32_t c = 9;
-  for (size_t i = 0; i < len; i++) {
-    // The published values treat bytes as signed here: 0x80..0xff add as negative numbers.
-    const signed char v = static_cast<signed char>(s[i]);
-    b = b * c1 + static_cast<uint32_t>(v);
+  if (len > 0) {
+    b = SignedByte(s[0]);
     c ^= b;
+    if (len > 1) {
+      b = b * c1 + SignedByte(s[1]);
+      c ^= b;
+      if (len > 2) {
+        b = b * c1 + SignedByte(s[2]);
+        c ^= b;
+        if (len > 3) {
+          b = b * c1 + SignedByte(s[3]);
+          c ^= b;
+        }
+      }
+    }
   }
   return fmix(Mur(b, Mur(static_cast<uint32_t>(len), c)));
 }
 
-uint32_t Hash32Len5to12(const char *s, size_t len) {
+[[gnu::noinline]] uint32_t Hash32Len5to12(const char *s, size_t len) {
   uint32_t a = static_cast<uint32_t>(len), b = a * 5, c = 9, d = b;
   a += LoadLE32(s);
   b += LoadLE32(s + len - 4);
@@ -71,7 +92,7 @@ uint32_t Hash32Len5to12(const char *s, size_t len) {
   return fmix(Mur(c, Mur(b, Mur(a, d))));
 }
 
-uint32_t Hash32Len13to24(const char *s, size_t len) {
+[[gnu::noinline]] uint32_t Hash32Len13to24(const char *s, size_t len) {
   // Six overlapping words cover every byte for any length in range.
   const uint32_t a = LoadLE32(s + ((len >> 1) - 4));
   const uint32_t b = LoadLE32(s + 4);
@@ -97,15 +118,7 @@ inline uint32_t Premix32(uint32_t w) {
 // Rotate, multiply by 5 and add: the state update shared by the long path.
 inline uint32_t RotateMul5Add(uint32_t h, int shift) { return Rotate32(h, shift) * 5 + 0xe6546b64; }
 
-}  // namespace
-
-uint32_t CityHash32(const char *s, size_t len) {
-  if (len <= 24) {
-    if (len <= 4) return Hash32Len0to4(s, len);
-    if (len <= 12) return Hash32Len5to12(s, len);
-    return Hash32Len13to24(s, len);
-  }
-
+[[gnu::noinline]] uint32_t Hash32Len25Up(const char *s, size_t len) {
   // Over 24 bytes: seed three lanes from the last 20 bytes, then take 20-byte blocks from the
   // front. (len - 1) / 20 blocks reach the tail, so the last block may overlap it.
   const uint32_t n = static_cast<uint32_t>(len);  // the length enters modulo 2^32
@@ -153,6 +166,17 @@ uint32_t CityHash32(const char *s, size_t len) {
   return h;
 }
 
+}  // namespace
+
+uint32_t CityHash32(const char *s, size_t len) {
+  if (len <= 24) {
+    if (len <= 4) return Hash32Len0to4(s, len);
+    if (len <= 12) return Hash32Len5to12(s, len);
+    return Hash32Len13to24(s, len);
+  }
+  return Hash32Len25Up(s, len);
+}
+
 namespace {
 
 // ---- 64-bit
@@ -172,33 +196,33 @@ inline uint64_t HashLen16(uint64_t u, uint64_t v, uint64_t mul) {
 // The same with the fixed multiplier of the 128-to-64-bit reduction.
 inline uint64_t HashLen16(uint64_t u, uint64_t v) { return HashLen16(u, v, 0x9ddfea08eb382d69ULL); }
 
-uint64_t HashLen0to16(const char *s, size_t len) {
-  if (len >= 8) {
-    const uint64_t mul = k2 + len * 2;
-    const uint64_t a = LoadLE64(s) + k2;
-    const uint64_t b = LoadLE64(s + len - 8);
-    const uint64_t c = Rotate(b, 37) * mul + a;
-    const uint64_t d = (Rotate(a, 25) + b) * mul;
-    return HashLen16(c, d, mul);
-  }
-  if (len >= 4) {
-    const uint64_t mul = k2 + len * 2;
-    const uint64_t a = LoadLE32(s);
-    return HashLen16(len + (a << 3), LoadLE32(s + len - 4), mul);
-  }
-  if (len > 0) {
-    // Bytes are unsigned on this path (unlike the 32-bit one).
-    const uint8_t a = static_cast<uint8_t>(s[0]);
-    const uint8_t b = static_cast<uint8_t>(s[len >> 1]);
-    const uint8_t c = static_cast<uint8_t>(s[len - 1]);
-    const uint32_t y = static_cast<uint32_t>(a) + (static_cast<uint32_t>(b) << 8);
-    const uint32_t z = static_cast<uint32_t>(len) + (static_cast<uint32_t>(c) << 2);
-    return ShiftMix(y * k2 ^ z * k0) * k2;
-  }
-  return k2;
+[[gnu::noinline]] uint64_t HashLen8to16(const char *s, size_t len) {
+  const uint64_t mul = k2 + len * 2;
+  const uint64_t a = LoadLE64(s) + k2;
+  const uint64_t b = LoadLE64(s + len - 8);
+  const uint64_t c = Rotate(b, 37) * mul + a;
+  const uint64_t d = (Rotate(a, 25) + b) * mul;
+  return HashLen16(c, d, mul);
 }
 
-uint64_t HashLen17to32(const char *s, size_t len) {
+[[gnu::noinline]] uint64_t HashLen4to7(const char *s, size_t len) {
+  const uint64_t mul = k2 + len * 2;
+  const uint64_t a = LoadLE32(s);
+  return HashLen16(len + (a << 3), LoadLE32(s + len - 4), mul);
+}
+
+[[gnu::noinline]] uint64_t HashLen0to3(const char *s, size_t len) {
+  if (len == 0) return k2;
+  // Bytes are unsigned on this path (unlike the 32-bit one).
+  const uint8_t a = static_cast<uint8_t>(s[0]);
+  const uint8_t b = static_cast<uint8_t>(s[len >> 1]);
+  const uint8_t c = static_cast<uint8_t>(s[len - 1]);
+  const uint32_t y = static_cast<uint32_t>(a) + (static_cast<uint32_t>(b) << 8);
+  const uint32_t z = static_cast<uint32_t>(len) + (static_cast<uint32_t>(c) << 2);
+  return ShiftMix(y * k2 ^ z * k0) * k2;
+}
+
+[[gnu::noinline]] uint64_t HashLen17to32(const char *s, size_t len) {
   const uint64_t mul = k2 + len * 2;
   const uint64_t a = LoadLE64(s) * k1;
   const uint64_t b = LoadLE64(s + 8);
@@ -207,7 +231,7 @@ uint64_t HashLen17to32(const char *s, size_t len) {
   return HashLen16(Rotate(a + b, 43) + Rotate(c, 30) + d, a + Rotate(b + k2, 18) + c, mul);
 }
 
-uint64_t HashLen33to64(const char *s, size_t len) {
+[[gnu::noinline]] uint64_t HashLen33to64(const char *s, size_t len) {
   const uint64_t mul = k2 + len * 2;
   uint64_t a = LoadLE64(s) * k2;
   uint64_t b = LoadLE64(s + 8);
@@ -263,14 +287,7 @@ inline Pair WeakHashLen32WithSeeds(const char *s, uint64_t a, uint64_t early, ui
   return {a + LoadLE64(s + 24), b + c};
 }
 
-}  // namespace
-
-uint64_t CityHash64(const char *s, size_t len) {
-  if (len <= 32) {
-    return len <= 16 ? HashLen0to16(s, len) : HashLen17to32(s, len);
-  }
-  if (len <= 64) return HashLen33to64(s, len);
-
+[[gnu::noinline]] uint64_t HashLen65Up(const char *s, size_t len) {
   // Over 64 bytes: the state (v, w, x, y, z) starts from the last 64 bytes; the loop then takes
   // whole 64-byte blocks from the front, as many as fit in len - 1, so the last may overlap the tail.
   uint64_t x = LoadLE64(s + len - 40);
@@ -294,4 +311,16 @@ uint64_t CityHash64(const char *s, size_t len) {
     len -= 64;
   } while (len != 0);
   return HashLen16(HashLen16(v.first, w.first) + ShiftMix(y) * k1 + z, HashLen16(v.second, w.second) + x);
+}
+
+}  // namespace
+
+uint64_t CityHash64(const char *s, size_t len) {
+  if (len <= 16) {
+    if (len >= 8) return HashLen8to16(s, len);
+    return len >= 4 ? HashLen4to7(s, len) : HashLen0to3(s, len);
+  }
+  if (len <= 32) return HashLen17to32(s, len);
+  if (len <= 64) return HashLen33to64(s, len);
+  return HashLen65Up(s, len);
 }
