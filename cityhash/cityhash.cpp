@@ -33,7 +33,11 @@ inline uint64_t Rotate(uint64_t val, int shift) {
 // CityHash64 only compare the length and jump to it. Inlined into one function, as GCC would have
 // it, the paths share one frame: in 32-bit x86 the long paths need every register, so a call of
 // one byte saved and restored them all too, and the 64-bit multiplies of the short paths went
-// through the stack. On its own each path saves only what it uses.
+// through the stack. On its own each path saves only what it uses. CityHash32 up to 4 bytes is
+// the exception: it needs two registers saved, and in place, without the jump, it is the faster.
+// Every one starts on a 64-byte boundary, so that its code lies in the same cache lines and fetch
+// blocks wherever the linker puts it: unaligned, the same CityHash32 took 0.86 or 0.99 of abseil's
+// time at 1 byte in the 32-bit Windows build, by its place in the program alone.
 
 // ---- 32-bit
 
@@ -62,7 +66,7 @@ inline uint32_t SignedByte(char c) { return static_cast<uint32_t>(static_cast<si
 
 // b = b * c1 + byte and c ^= b for each byte in turn, written out: no loop counter or end to keep
 // in a register, and the first step is the byte alone (b starts at 0).
-[[gnu::noinline]] uint32_t Hash32Len0to4(const char *s, size_t len) {
+uint32_t Hash32Len0to4(const char *s, size_t len) {
   uint32_t b = 0;
   uint32_t c = 9;
   if (len > 0) {
@@ -84,7 +88,7 @@ inline uint32_t SignedByte(char c) { return static_cast<uint32_t>(static_cast<si
   return fmix(Mur(b, Mur(static_cast<uint32_t>(len), c)));
 }
 
-[[gnu::noinline]] uint32_t Hash32Len5to12(const char *s, size_t len) {
+[[gnu::noinline, gnu::aligned(64)]] uint32_t Hash32Len5to12(const char *s, size_t len) {
   uint32_t a = static_cast<uint32_t>(len), b = a * 5, c = 9, d = b;
   a += LoadLE32(s);
   b += LoadLE32(s + len - 4);
@@ -92,7 +96,7 @@ inline uint32_t SignedByte(char c) { return static_cast<uint32_t>(static_cast<si
   return fmix(Mur(c, Mur(b, Mur(a, d))));
 }
 
-[[gnu::noinline]] uint32_t Hash32Len13to24(const char *s, size_t len) {
+[[gnu::noinline, gnu::aligned(64)]] uint32_t Hash32Len13to24(const char *s, size_t len) {
   // Six overlapping words cover every byte for any length in range.
   const uint32_t a = LoadLE32(s + ((len >> 1) - 4));
   const uint32_t b = LoadLE32(s + 4);
@@ -118,7 +122,7 @@ inline uint32_t Premix32(uint32_t w) {
 // Rotate, multiply by 5 and add: the state update shared by the long path.
 inline uint32_t RotateMul5Add(uint32_t h, int shift) { return Rotate32(h, shift) * 5 + 0xe6546b64; }
 
-[[gnu::noinline]] uint32_t Hash32Len25Up(const char *s, size_t len) {
+[[gnu::noinline, gnu::aligned(64)]] uint32_t Hash32Len25Up(const char *s, size_t len) {
   // Over 24 bytes: seed three lanes from the last 20 bytes, then take 20-byte blocks from the
   // front. (len - 1) / 20 blocks reach the tail, so the last block may overlap it.
   const uint32_t n = static_cast<uint32_t>(len);  // the length enters modulo 2^32
@@ -168,7 +172,7 @@ inline uint32_t RotateMul5Add(uint32_t h, int shift) { return Rotate32(h, shift)
 
 }  // namespace
 
-uint32_t CityHash32(const char *s, size_t len) {
+[[gnu::aligned(64)]] uint32_t CityHash32(const char *s, size_t len) {
   if (len <= 24) {
     if (len <= 4) return Hash32Len0to4(s, len);
     if (len <= 12) return Hash32Len5to12(s, len);
@@ -196,7 +200,7 @@ inline uint64_t HashLen16(uint64_t u, uint64_t v, uint64_t mul) {
 // The same with the fixed multiplier of the 128-to-64-bit reduction.
 inline uint64_t HashLen16(uint64_t u, uint64_t v) { return HashLen16(u, v, 0x9ddfea08eb382d69ULL); }
 
-[[gnu::noinline]] uint64_t HashLen8to16(const char *s, size_t len) {
+[[gnu::noinline, gnu::aligned(64)]] uint64_t HashLen8to16(const char *s, size_t len) {
   const uint64_t mul = k2 + len * 2;
   const uint64_t a = LoadLE64(s) + k2;
   const uint64_t b = LoadLE64(s + len - 8);
@@ -205,13 +209,13 @@ inline uint64_t HashLen16(uint64_t u, uint64_t v) { return HashLen16(u, v, 0x9dd
   return HashLen16(c, d, mul);
 }
 
-[[gnu::noinline]] uint64_t HashLen4to7(const char *s, size_t len) {
+[[gnu::noinline, gnu::aligned(64)]] uint64_t HashLen4to7(const char *s, size_t len) {
   const uint64_t mul = k2 + len * 2;
   const uint64_t a = LoadLE32(s);
   return HashLen16(len + (a << 3), LoadLE32(s + len - 4), mul);
 }
 
-[[gnu::noinline]] uint64_t HashLen0to3(const char *s, size_t len) {
+[[gnu::noinline, gnu::aligned(64)]] uint64_t HashLen0to3(const char *s, size_t len) {
   if (len == 0) return k2;
   // Bytes are unsigned on this path (unlike the 32-bit one).
   const uint8_t a = static_cast<uint8_t>(s[0]);
@@ -222,7 +226,7 @@ inline uint64_t HashLen16(uint64_t u, uint64_t v) { return HashLen16(u, v, 0x9dd
   return ShiftMix(y * k2 ^ z * k0) * k2;
 }
 
-[[gnu::noinline]] uint64_t HashLen17to32(const char *s, size_t len) {
+[[gnu::noinline, gnu::aligned(64)]] uint64_t HashLen17to32(const char *s, size_t len) {
   const uint64_t mul = k2 + len * 2;
   const uint64_t a = LoadLE64(s) * k1;
   const uint64_t b = LoadLE64(s + 8);
@@ -231,7 +235,7 @@ inline uint64_t HashLen16(uint64_t u, uint64_t v) { return HashLen16(u, v, 0x9dd
   return HashLen16(Rotate(a + b, 43) + Rotate(c, 30) + d, a + Rotate(b + k2, 18) + c, mul);
 }
 
-[[gnu::noinline]] uint64_t HashLen33to64(const char *s, size_t len) {
+[[gnu::noinline, gnu::aligned(64)]] uint64_t HashLen33to64(const char *s, size_t len) {
   const uint64_t mul = k2 + len * 2;
   uint64_t a = LoadLE64(s) * k2;
   uint64_t b = LoadLE64(s + 8);
@@ -287,7 +291,7 @@ inline Pair WeakHashLen32WithSeeds(const char *s, uint64_t a, uint64_t early, ui
   return {a + LoadLE64(s + 24), b + c};
 }
 
-[[gnu::noinline]] uint64_t HashLen65Up(const char *s, size_t len) {
+[[gnu::noinline, gnu::aligned(64)]] uint64_t HashLen65Up(const char *s, size_t len) {
   // Over 64 bytes: the state (v, w, x, y, z) starts from the last 64 bytes; the loop then takes
   // whole 64-byte blocks from the front, as many as fit in len - 1, so the last may overlap the tail.
   uint64_t x = LoadLE64(s + len - 40);
@@ -315,7 +319,7 @@ inline Pair WeakHashLen32WithSeeds(const char *s, uint64_t a, uint64_t early, ui
 
 }  // namespace
 
-uint64_t CityHash64(const char *s, size_t len) {
+[[gnu::aligned(64)]] uint64_t CityHash64(const char *s, size_t len) {
   if (len <= 16) {
     if (len >= 8) return HashLen8to16(s, len);
     return len >= 4 ? HashLen4to7(s, len) : HashLen0to3(s, len);
