@@ -36,7 +36,7 @@ inline uint64_t Rotate(uint64_t val, int shift) {
 // through the stack. On its own each path saves only what it uses. CityHash32 up to 4 bytes is
 // the exception: it needs two registers saved, and in place, without the jump, it is the faster.
 // Every one starts on a 64-byte boundary, so that its code lies in the same cache lines and fetch
-// blocks wherever the linker puts it: unaligned, the same CityHash32 took 0.86 or 0.99 of abseil's
+// blocks wherever the linker puts it: unaligned, the same CityHash32 took 0.82 or 0.99 of abseil's
 // time at 1 byte in the 32-bit Windows build, by its place in the program alone.
 
 // ---- 32-bit
