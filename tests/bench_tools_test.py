@@ -15,6 +15,7 @@ is one line on standard error and a non-zero exit, never a traceback or a record
 
 import copy
 import json
+import math
 import os
 import re
 import resource
@@ -46,6 +47,17 @@ def small_files():
     signal, as a full disk would be."""
     resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
     signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+
+
+def slow(benchmark, factor):
+    """Benchmark's entry made Factor times slower, its rate and cycles per byte with its times (a
+    coefficient of variation stays)."""
+    if benchmark.get("aggregate_unit", "time") == "time":
+        for field in ("real_time", "cpu_time", "cycles_per_byte"):
+            if field in benchmark:
+                benchmark[field] *= factor
+        if "bytes_per_second" in benchmark:
+            benchmark["bytes_per_second"] /= factor
 
 
 class WithFiles(unittest.TestCase):
@@ -123,11 +135,7 @@ class Records(WithFiles):
                 b = copy.deepcopy(b)
                 for key in ("name", "run_name"):
                     b[key] = b[key].replace("BM_pascal", f"BM_{routine}")
-                if b.get("aggregate_unit", "time") == "time":
-                    b["real_time"] *= factor
-                    b["cpu_time"] *= factor
-                    if "bytes_per_second" in b:
-                        b["bytes_per_second"] /= factor
+                slow(b, factor)
                 document["benchmarks"].append(b)
         code, output = script("summary.py", self.write("ranks.json", document))
         self.assertEqual(code, 0, output)
@@ -166,9 +174,8 @@ class Records(WithFiles):
         def slower(factor, routines):
             document = copy.deepcopy(base)
             for b in document["benchmarks"]:
-                if b["run_name"].split("/")[0] in routines and b.get("aggregate_unit", "time") == "time":
-                    b["real_time"] *= factor
-                    b["cpu_time"] *= factor
+                if b["run_name"].split("/")[0] in routines:
+                    slow(b, factor)
             return document
 
         a = self.write("base.json", base)
@@ -661,7 +668,7 @@ class BadInput(WithFiles):
             ("true as a count", ["summary.py", paths["true as a count"]], 1,
              f"{paths['true as a count']}: {bad}{first}: repetitions is true or false, not a whole number"),
             ("a zero figure", ["summary.py", paths["zero figure"]], 1,
-             f"{paths['zero figure']}: {bad}{first}: its real_time and bytes_per_second must be above 0"),
+             f"{paths['zero figure']}: {bad}{first}: bytes_per_second is 0, not a rate above 0"),
             ("an unknown unit of time", ["compare_runs.py", paths["unknown unit"], good, table], 1,
              f"{paths['unknown unit']}: {bad}{first}: time_unit 'min' is not one of ns, us, ms, s"),
             ("no processor time", ["summary.py", paths["no time"]], 1,
@@ -704,6 +711,139 @@ class BadInput(WithFiles):
                 self.assertOneLine(run, 1, f"{name}: cannot write its output: No space left on device")
         # The check that `make bench` makes before it keeps a record.
         self.assertEqual(script("suite_results.py", good), (0, ""))
+
+    def test_every_script_refuses_a_record_that_breaks_its_check(self):
+        # A whole record with the verdicts' rounds; each case breaks one promise of the check.
+        whole = made_record()
+        whole["context"]["verdict_rounds"] = json.dumps(made_rounds(ROUND_SETS[:1]))
+        good = self.write("whole.json", whole)
+
+        def rounds(change):
+            def apply(document):
+                r = json.loads(document["context"]["verdict_rounds"])
+                change(r)
+                document["context"]["verdict_rounds"] = json.dumps(r)
+            return apply
+
+        def each(field, value, where=lambda b: True):
+            return lambda d: [b.update({field: value}) for b in d["benchmarks"] if where(b)]
+
+        def copied_faster(d):
+            # pascal's entries again, each 1000 times faster: they would rank first.
+            for b in [copy.deepcopy(b) for b in d["benchmarks"] if b["run_name"].startswith("BM_pascal/")]:
+                slow(b, 1e-3)
+                d["benchmarks"].append(b)
+
+        def first(change):
+            return lambda d: change(d["benchmarks"][0])
+
+        pascal = lambda b: b["run_name"].startswith("BM_pascal/")  # noqa: E731
+        rows = json.dumps([FAMILIES[0][0], dict(FAMILIES[1][0]), FAMILIES[0][0]])
+        verdict_rounds, set_1 = "its verdict_rounds", "its verdict_rounds, set 1 (CRC-32 16384 to 65536 B)"
+        cases = [
+            # (what, the change, the line after "not a whole record of the suite: ")
+            ("rounds that are not JSON", lambda d: d["context"].update(verdict_rounds="{rounds"),
+             f"{verdict_rounds} are not JSON: Expecting property name enclosed in double quotes: line 1 column 2 "
+             "(char 1)"),
+            ("rounds of a number", lambda d: d["context"].update(verdict_rounds="7"),
+             f"{verdict_rounds} are a number, not an object"),
+            ("rounds of a list", lambda d: d["context"].update(verdict_rounds="[]"),
+             f"{verdict_rounds} are a list, not an object"),
+            ("rounds without their sets", rounds(lambda r: r.pop("sets")), f"{verdict_rounds}: no sets"),
+            ("a rank of 10000", rounds(lambda r: r.update(rank=10000)),
+             f"{verdict_rounds}: rank is 10000, not a rank for 9 rounds of 1 or more and at most 5"),
+            ("a coverage that is not the rank's", rounds(lambda r: r.update(coverage=0.5)),
+             f"{verdict_rounds}: coverage is 0.5, not 0.96094, that of ranks 2 and 8 of 9 rounds"),
+            ("a coverage as text", rounds(lambda r: r.update(coverage="0.96")),
+             f"{verdict_rounds}: coverage is a string, not a number"),
+            ("no times in the rounds", rounds(lambda r: r["sets"][0].update(ns=[])), f"{set_1}: ns has 0 rounds, not 9"),
+            ("a fastest time of 0", rounds(lambda r: r["sets"][0]["ns"][0][0].__setitem__(0, 0)),
+             f"{set_1}: ns of round 1, pascal at 16384 B, is 0, not a time above 0 and at most an hour"),
+            ("a negative time in the rounds", rounds(lambda r: r["sets"][0]["ns"][4][2].__setitem__(1, -3.5)),
+             f"{set_1}: ns of round 5, isal_crc32 at 51200 B, is -3.5, not a time above 0 and at most an hour"),
+            ("fewer sizes than times", rounds(lambda r: r["sets"][0].update(sizes=[16384, 51200])),
+             f"{set_1}: ns of round 1, pascal, is not a list of 2 sizes' times"),
+            ("a routine the record has no row of", rounds(lambda r: r["sets"][0]["routines"].__setitem__(1, "crc")),
+             f"{set_1}: crc is none of its rows"),
+            ("a routine of another family", rounds(lambda r: r["sets"][0]["routines"].__setitem__(1, "CityHash64")),
+             f"{set_1}: CityHash64 is a row of 64-bit hashes, not CRC-32"),
+            ("times that are not a number", each("real_time", math.nan, pascal),
+             "BM_pascal/1: real_time is nan, not a finite number"),
+            ("a rate that is infinite", first(lambda b: b.update(bytes_per_second=math.inf)),
+             "BM_pascal/1: bytes_per_second is inf, not a finite number"),
+            ("a time of 1e308", first(lambda b: b.update(real_time=1e308)),
+             "BM_pascal/1: real_time is 1e+308 ns, not a time above 0 and at most an hour"),
+            ("a negative time", first(lambda b: b.update(real_time=-2.0)),
+             "BM_pascal/1: real_time is -2.0 ns, not a time above 0 and at most an hour"),
+            ("every processor time -1", each("cpu_time", -1),
+             "BM_pascal/1: cpu_time is -1 ns, not a time above 0 and at most an hour"),
+            ("a rate that is not its size's at its time", first(lambda b: b.update(real_time=2.0, cpu_time=2.0)),
+             "BM_pascal/1: bytes_per_second 776000000.0 is not 1 bytes in its cpu_time of 2.0 ns"),
+            ("cycles per byte at another time", first(lambda b: b.update(
+                real_time=2.0, cpu_time=2.0, bytes_per_second=5e8, cycles_per_byte=1.0)),
+             "BM_pascal/1: cycles_per_byte 1.0 is not its cpu_time of 2.0 ns at its core_ghz over 1 bytes"),
+            ("a median that is not its repetitions'", lambda d: d["benchmarks"][3].update(real_time=5.0),
+             "BM_pascal/1_median: real_time 5.0 is not the median of its 3 repetitions"),
+            ("a repetition short", lambda d: d["benchmarks"].pop(1), "BM_pascal/1: 2 repetitions where its entries say 3"),
+            ("a copy of a routine's entries, faster", copied_faster, "BM_pascal/1_median: its median is there twice"),
+            ("one benchmark under two names", lambda d: d["benchmarks"].append(
+                dict(d["benchmarks"][0], name="BM_pascal/1/real_time", run_name="BM_pascal/1/real_time")),
+             "BM_pascal/1/real_time: the same routine, case and size as BM_pascal/1"),
+            ("a size the suite does not measure", first(lambda b: b.update(name="BM_pascal/2", run_name="BM_pascal/2")),
+             "BM_pascal/2: its size 2 is not one of the context's hashbench_sizes"),
+            ("a row twice", lambda d: d["context"].update(hashbench_rows=rows), "its row 'pascal' is there twice"),
+        ]
+        table = os.path.join(self.directory.name, "compare.txt")
+        scripts = [["suite_results.py"], ["summary.py"], ["chart.py", "--partial"], ["compare_runs.py", good]]
+        for number, (what, change, line) in enumerate(cases):
+            with self.subTest(what):
+                document = copy.deepcopy(whole)
+                change(document)
+                path = self.write("broken.json", document)
+                arguments = scripts[number % len(scripts)] + [path]
+                arguments += {"chart.py": ["x.png"], "compare_runs.py": [table]}.get(arguments[0], [])
+                run = subprocess.run([sys.executable, os.path.join(BENCHMARKS, arguments[0]), *arguments[1:]],
+                                     capture_output=True, text=True, cwd=self.directory.name)
+                self.assertOneLine(run, 1, f"{path}: not a whole record of the suite: {line}")
+        # The record they were all made from passes.
+        self.assertEqual(script("suite_results.py", good), (0, ""))
+
+    def test_inputs_are_bounded_in_size_and_time(self):
+        run = subprocess.run([sys.executable, os.path.join(BENCHMARKS, "summary.py"), "/dev/zero"],
+                             capture_output=True, text=True)
+        self.assertOneLine(run, 1, "/dev/zero: not a whole record of the suite: more than 64 MB, more than any "
+                                   "record of the suite holds")
+        # A FIFO that nobody writes, read with the limit shortened.
+        fifo = os.path.join(self.directory.name, "fifo")
+        os.mkfifo(fifo)
+        seconds, suite_results.READ_SECONDS = suite_results.READ_SECONDS, 1
+        try:
+            with self.assertRaises(SystemExit) as ended:
+                suite_results.read(fifo)
+        finally:
+            suite_results.READ_SECONDS = seconds
+            os.remove(fifo)
+        self.assertEqual(str(ended.exception), f"{fifo}: cannot read the suite's results: not read whole within 1 s")
+
+    def test_an_interrupted_script_says_so_in_one_line(self):
+        good = self.write("good.json", made_record())
+        fifo = os.path.join(self.directory.name, "waiting")
+        for arguments in (["suite_results.py", fifo], ["summary.py", fifo], ["chart.py", fifo, "x.png"],
+                          ["compare_runs.py", fifo, good, os.path.join(self.directory.name, "t.txt")]):
+            with self.subTest(arguments[0]):
+                os.mkfifo(fifo)
+                try:
+                    child = subprocess.Popen([sys.executable, os.path.join(BENCHMARKS, arguments[0]), *arguments[1:]],
+                                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                    # Opening the FIFO to write waits for the script to open it to read.
+                    writer = os.open(fifo, os.O_WRONLY)
+                    child.send_signal(signal.SIGINT)
+                    out, err = child.communicate(timeout=60)
+                    os.close(writer)
+                finally:
+                    os.remove(fifo)
+                name = arguments[0].removesuffix(".py")
+                self.assertEqual((child.returncode, err), (130, f"{name}: interrupted\n"), out)
 
     def test_a_chart_that_cannot_be_written_whole_leaves_the_one_before(self):
         path, png = self.write("good.json", made_record()), os.path.join(self.directory.name, "kept.png")

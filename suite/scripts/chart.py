@@ -15,6 +15,7 @@ A record of part of the suite is refused unless --partial is given.
 
 import os
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import suite_results  # noqa: E402
@@ -74,7 +75,11 @@ def draw(results, path, png):
         sys.exit("chart: needs matplotlib (Debian package python3-matplotlib, for /usr/bin/python3)")
 
     matplotlib.use("Agg")  # no display needed
-    import matplotlib.pyplot as plt
+    try:
+        import matplotlib.pyplot as plt
+    except OSError as e:
+        # Its first start writes a font cache, which a full disk or the file-size limit cuts short.
+        sys.exit(f"chart: matplotlib cannot write its cache in {matplotlib.get_cachedir()}: {e.strerror or e}")
     from matplotlib.ticker import FixedLocator, FuncFormatter, NullLocator
 
     routines = results.routines()
@@ -174,14 +179,21 @@ def draw(results, path, png):
 
 def save(figure, png):
     """Writes Figure to Png whole, or exits with a line saying why; a chart already there stays
-    as it was unless the new one was written."""
-    partial = png + ".partial"
+    as it was unless the new one was written. The new one goes to a file made afresh beside it
+    (never through a name or link already there) and then takes Png's name."""
+    directory, name = os.path.split(png)
+    partial = None
     try:
-        # In the format its name says (savefig would take ".partial" for it).
-        figure.savefig(partial, dpi=100, format=os.path.splitext(png)[1][1:] or "png")
+        descriptor, partial = tempfile.mkstemp(dir=directory or ".", prefix=f".{name}.", suffix=".partial")
+        umask = os.umask(0)
+        os.umask(umask)
+        os.fchmod(descriptor, 0o666 & ~umask)  # as open() would make it, not mkstemp's 0600
+        with os.fdopen(descriptor, "wb") as f:
+            # In the format its name says.
+            figure.savefig(f, dpi=100, format=os.path.splitext(png)[1][1:] or "png")
         os.replace(partial, png)
     except (OSError, ValueError) as e:
-        if os.path.exists(partial):
+        if partial is not None and os.path.lexists(partial):
             os.remove(partial)
         sys.exit(f"chart: cannot write {png}: {getattr(e, 'strerror', None) or e}")
 

@@ -3,7 +3,7 @@
 must agree with the suite's figure for the same routine at the same size (independent calls
 over zero bytes at an aligned start, as the report times them).
 
-    report_check.py HASHBENCH_BENCHMARKS HASHBENCH [--cpu N]
+    report_check.py HASHBENCH_BENCHMARKS HASHBENCH [--cpu N] [--timeout SECONDS]
 
 Runs, in rounds on one processor, the suite's benchmarks of the report's routines at 16 KB and
 above, then HASHBENCH with no input, for at least five rounds and until enough passes of 16 KB
@@ -16,9 +16,11 @@ pass may be faster than a third of the suite's time either (noise only slows a p
 a pass that skips most of its work cannot hide behind the others. The check catches errors of
 the factor or more: a report that skips a third of its work or more, or times a routine that
 much faster or slower than its own; it cannot tell apart two routines of nearly the same speed.
-Exit code 0 when every row agrees, 1 otherwise.
+Exit code 0 when every row agrees, 1 otherwise; either program is stopped, and the check fails,
+when a run of it takes longer than the time limit (5 minutes) or writes more than any run does.
 """
 
+import json
 import os
 import re
 import statistics
@@ -27,6 +29,7 @@ import sys
 import textwrap
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import record_check  # noqa: E402
 import rows as row_table  # noqa: E402
 import suite_results  # noqa: E402
 
@@ -60,23 +63,50 @@ def suite_ns(best, routine, size):
     raise LookupError(f"the suite has no figures for BM_{routine} around {size} bytes")
 
 
-def execute(command):
-    """Runs Command, with a line and exit code 1 when it cannot be started."""
+def execute(command, seconds):
+    """Runs Command for at most Seconds: (exit code, standard output, standard error)."""
+    return suite_results.run_program(command, seconds, "report_check")
+
+
+def listing(benchmarks, option, seconds):
+    """The suite's answer to --list-rows or --list-sizes, as text."""
+    code, out, err = execute([benchmarks, option], seconds)
+    if code != 0:
+        sys.exit(f"report_check: {benchmarks} {option} exited with {code}: {err.decode(errors='replace').strip()}")
+    return out.decode(errors="replace")
+
+
+def suite_rows(benchmarks, seconds):
+    """The report's rows as the suite lists them (--list-rows), checked as a record's rows are."""
+    text = listing(benchmarks, "--list-rows", seconds)
     try:
-        return subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True)
-    except OSError as e:
-        sys.exit(f"report_check: cannot run {command[0]}: {e.strerror or e}")
+        rows = json.loads(text)
+        record_check.check_rows(rows, "its rows (--list-rows)")
+    except ValueError as e:  # NotARecord too
+        sys.exit(f"report_check: {benchmarks} --list-rows: not the suite's rows: {e}")
+    if not row_table.report_rows(rows):
+        sys.exit(f"report_check: {benchmarks} --list-rows: none of the rows is the report's")
+    return rows
 
 
-def measure_suite(benchmarks, rows, sizes):
+def listed_sizes(benchmarks, seconds):
+    """The sizes the suite measures, ascending (--list-sizes)."""
+    words = listing(benchmarks, "--list-sizes", seconds).split()
+    if not all(word.isdigit() and int(word) > 0 for word in words):
+        sys.exit(f"report_check: {benchmarks} --list-sizes: not a list of sizes")
+    if not words:
+        sys.exit(f"report_check: {benchmarks} lists no sizes")
+    return sorted(map(int, words))
+
+
+def measure_suite(benchmarks, rows, sizes, seconds):
     """The fastest repetition of each of the report's routines at Sizes, measured now."""
     pattern = f"^BM_({'|'.join(rows.values())})/({'|'.join(map(str, sizes))})$"
-    run = execute([benchmarks, f"--benchmark_filter={pattern}", "--benchmark_min_time=0.01",
-                   "--benchmark_repetitions=5", "--benchmark_format=json"])
-    if run.returncode != 0:
-        sys.exit(f"report_check: {benchmarks} exited with {run.returncode}: "
-                 f"{run.stderr.decode(errors='replace').strip()}")
-    results = suite_results.Results(suite_results.parse(run.stdout, benchmarks))
+    code, out, err = execute([benchmarks, f"--benchmark_filter={pattern}", "--benchmark_min_time=0.01",
+                              "--benchmark_repetitions=5", "--benchmark_format=json"], seconds)
+    if code != 0:
+        sys.exit(f"report_check: {benchmarks} exited with {code}: {err.decode(errors='replace').strip()}")
+    results = suite_results.Results(suite_results.parse(out, benchmarks))
     if results.errors:
         for name, message in results.errors:
             print(f"{name}: {message}", file=sys.stderr)
@@ -94,7 +124,10 @@ def main():
     parser.add_argument("--passes", type=suite_results.bounded(int, 1), default=9, help="fewest passes to compare")
     parser.add_argument("--rounds", type=suite_results.bounded(int, 1), default=5, help="fewest runs of hashbench")
     parser.add_argument("--runs", type=suite_results.bounded(int, 1), default=30, help="most runs of hashbench")
-    parser.add_argument("--cpu", type=int, help="the processor to run on (default: the last one)")
+    parser.add_argument("--cpu", type=suite_results.bounded(int, 0),
+                        help="the processor to run on (default: the last one)")
+    parser.add_argument("--timeout", type=suite_results.bounded(float, 0, strict=True), default=300,
+                        metavar="SECONDS", help="longest run of either program before it is stopped")
     args = parser.parse_args()
 
     # Before any round: a wrong path would otherwise show only after the suite's first one.
@@ -107,7 +140,7 @@ def main():
     except OSError as e:
         sys.exit(f"report_check: cannot run on processor {args.cpu}: {e}")
     # The suite's sizes that bracket every compared pass, up to the largest buffer.
-    suite_sizes = row_table.sizes_from_executable(args.benchmarks)
+    suite_sizes = listed_sizes(args.benchmarks, args.timeout)
     if suite_sizes[0] > args.min_size or suite_sizes[-1] < LARGEST:
         sys.exit(f"report_check: the suite's sizes ({suite_sizes[0]} to {suite_sizes[-1]} bytes) do not "
                  f"bracket the passes of {args.min_size} to {LARGEST} bytes")
@@ -115,16 +148,15 @@ def main():
     sizes = [s for s in suite_sizes if lowest <= s <= LARGEST]
 
     # The report's label of each row, and the suite's name of its routine.
-    rows = {r["label"]: r["routine"] for r in row_table.report_rows(row_table.from_executable(args.benchmarks))}
+    rows = {r["label"]: r["routine"] for r in row_table.report_rows(suite_rows(args.benchmarks, args.timeout))}
     # Each compared pass with the suite's figures of its own round: (size, {label: us}, best).
     passes = []
     for done in range(1, args.runs + 1):
-        best = measure_suite(args.benchmarks, rows, sizes)
-        run = execute([args.hashbench])
-        if run.returncode != 0:
-            sys.exit(f"report_check: {args.hashbench} exited with {run.returncode}: "
-                     f"{run.stderr.decode(errors='replace').strip()}")
-        passes += [(size, us, best) for size, us in parse_report(run.stdout.decode("ascii", errors="replace"), rows)
+        best = measure_suite(args.benchmarks, rows, sizes, args.timeout)
+        code, out, err = execute([args.hashbench], args.timeout)
+        if code != 0:
+            sys.exit(f"report_check: {args.hashbench} exited with {code}: {err.decode(errors='replace').strip()}")
+        passes += [(size, us, best) for size, us in parse_report(out.decode("ascii", errors="replace"), rows)
                    if size >= args.min_size]
         if len(passes) >= args.passes and done >= min(args.rounds, args.runs):
             break

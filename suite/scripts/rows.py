@@ -9,31 +9,8 @@ then the peers and our own yardsticks.
 """
 
 import json
-import subprocess
-import sys
 
 CONTEXT_KEY = "hashbench_rows"
-
-
-def from_executable(path):
-    """The rows of the suite's executable at Path (its --list-rows)."""
-    try:
-        run = subprocess.run([path, "--list-rows"], capture_output=True, check=True)
-        return json.loads(run.stdout)
-    except (OSError, subprocess.CalledProcessError, ValueError) as e:
-        sys.exit(f"{path}: cannot list the suite's rows: {e}")
-
-
-def sizes_from_executable(path):
-    """The sizes the suite's executable at Path measures, ascending (its --list-sizes)."""
-    try:
-        run = subprocess.run([path, "--list-sizes"], capture_output=True, check=True, text=True)
-        sizes = [int(line) for line in run.stdout.split()]
-    except (OSError, subprocess.CalledProcessError, ValueError) as e:
-        sys.exit(f"{path}: cannot list the suite's sizes: {e}")
-    if not sizes:
-        sys.exit(f"{path}: lists no sizes")
-    return sorted(sizes)
 
 
 def from_context(context):

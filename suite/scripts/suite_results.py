@@ -2,34 +2,28 @@
 
     suite_results.py BENCH_JSON...
 
-checks that each file is a whole record of the suite: exit code 0 if so, else a line saying why
-and exit code 1 (`make bench` keeps the previous record unless the new one passes).
+checks that each file is a whole record of the suite (record_check.py): exit code 0 if so, else a
+line saying why and exit code 1 (`make bench` keeps the previous record unless the new one passes).
 """
 
 import argparse
 import json
 import math
 import os
-import re
+import selectors
+import signal
 import statistics
+import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import record_check  # noqa: E402
 import rows as row_table  # noqa: E402
 
-# BM_<routine>[_latency][/random][/off<N>]/<size>, as the suite names its benchmarks; Google
-# Benchmark adds /real_time where they are timed by the real time (on Windows).
-NAME = re.compile(r"^BM_(?P<routine>\w+?)(?P<latency>_latency)?(?P<random>/random)?"
-                  r"(?:/off(?P<offset>\d+))?/(?P<size>\d+)(?:/real_time)?$")
-REAL_TIME = "/real_time"
-
-
-def real_time(context):
-    """Whether a record was timed by the real time, which its figures then come from, instead of
-    the processor time."""
-    return context.get("timed_by", "").startswith("real time")
-
-TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+REAL_TIME = "/real_time"  # the end of a name that Google Benchmark timed by the real time
+real_time = record_check.timed_by_real_time
+TO_NS = record_check.TO_NS
 
 # The suite's user counters, where it measured the core's clock, and their names here.
 COUNTERS = {"cycles_per_byte": "cpb", "core_ghz": "ghz"}
@@ -92,11 +86,8 @@ class Key(tuple):
 
 
 def parse_name(run_name):
-    m = NAME.match(run_name)
-    if not m:
-        return None
-    return Key(m["routine"], "latency" if m["latency"] else "throughput",
-               "random" if m["random"] else "zeros", int(m["offset"] or 0), int(m["size"]))
+    key = record_check.parse_name(run_name)
+    return None if key is None else Key(*key)
 
 
 class Results:
@@ -202,112 +193,43 @@ def bounded(kind, low, high=math.inf, strict=False):
     return convert
 
 
-class NotARecord(ValueError):
-    """Why a JSON document is not a whole record of the suite."""
+# At most this much of a record is read (a record of every case is about 16 MB), within this time.
+MOST_BYTES = 64 * 2 ** 20
+READ_SECONDS = 60
 
 
-NUMBER, NULL = (int, float), type(None)
-# The type of each field of a benchmark, where it has the field, as Google Benchmark writes it.
-FIELDS = {"name": str, "run_name": str, "run_type": str, "aggregate_name": str, "aggregate_unit": str,
-          "time_unit": str, "error_occurred": bool, "error_message": str, "repetitions": int,
-          "iterations": int, "real_time": NUMBER, "cpu_time": NUMBER, "bytes_per_second": NUMBER,
-          "cycles_per_byte": NUMBER, "core_ghz": NUMBER}
-# What every benchmark that did not fail has.
-MEASURED = ("real_time", "cpu_time", "time_unit")
-ROWS = row_table.CONTEXT_KEY
-# The context's entries that the scripts read as text.
-CONTEXT_TEXT = ("date", "platform", "cpu_model", "vector_width", "pinned_cpu", "compiler", "build_flags",
-                "hashbench_version", "core_clock_ghz", "core_clock", "peers_left_out", "timed_by",
-                "suite_arguments", "hashbench_sizes", ROWS)
-# The type of each fact of a row that the scripts read ("family" only in rows that name it), and
-# the kinds of row.
-ROW_FIELDS = {"routine": str, "label": (str, NULL), "group": (int, NULL), "bits": int, "kind": str,
-              "family": (str, NULL)}
-KINDS = ("ours", "library", "peer", "reference")
-WANTED = {str: "a string", int: "a whole number", NUMBER: "a number", bool: "true or false",
-          (str, NULL): "a string or null", (int, NULL): "a whole number or null"}
+class TookTooLong(Exception):
+    pass
 
 
-def a(value):
-    """A JSON value's type in words: "a string", "a list"."""
-    return {NULL: "null", bool: "true or false", int: "a number", float: "a number", str: "a string",
-            list: "a list", dict: "an object"}[type(value)]
+def _late(signum, frame):
+    raise TookTooLong
 
 
-def fits(value, wanted):
-    """Whether Value is of the type Wanted; true and false are no numbers."""
-    return isinstance(value, wanted) and (wanted is bool or not isinstance(value, bool))
-
-
-def check_rows(text):
+def bounded_read(path):
+    """The bytes of the file at Path, at most MOST_BYTES + 1 of them, read within READ_SECONDS (a
+    FIFO that nobody writes, say); TookTooLong if not."""
+    previous = signal.signal(signal.SIGALRM, _late)
+    signal.alarm(READ_SECONDS)
     try:
-        rows = json.loads(text)
-    except ValueError as e:
-        raise NotARecord(f"its rows ({ROWS}) are not JSON: {e}") from None
-    if not isinstance(rows, list) or not all(isinstance(r, dict) for r in rows):
-        raise NotARecord(f"its rows ({ROWS}) are not a list of objects")
-    for r in rows:
-        for field, wanted in ROW_FIELDS.items():
-            if not fits(r.get(field), wanted) and (field != "family" or field in r):
-                raise NotARecord(f"its row {r.get('routine')!r} has {field} {a(r.get(field))}, not {WANTED[wanted]}")
-        if r["kind"] not in KINDS:
-            raise NotARecord(f"its row {r['routine']!r} is of an unknown kind {r['kind']!r}")
-
-
-def check(document):
-    """Raises NotARecord unless Document is a whole record of the suite: an object with a context
-    and a list of benchmarks, each field of the type Google Benchmark writes, every figure above
-    zero, and at least one benchmark of the suite."""
-    if not isinstance(document, dict):
-        raise NotARecord(f"{a(document)}, not an object")
-    context, benchmarks = document.get("context"), document.get("benchmarks")
-    if not isinstance(context, dict) or not isinstance(benchmarks, list):
-        raise NotARecord('it lacks Google Benchmark\'s "context" object or "benchmarks" list')
-    for key in CONTEXT_TEXT:
-        if key in context and not isinstance(context[key], str):
-            raise NotARecord(f"its context's {key} is {a(context[key])}, not a string")
-    sizes = context.get("hashbench_sizes")
-    if sizes and not all(part.isdigit() and int(part) > 0 for part in sizes.split(",")):
-        raise NotARecord(f"its context's hashbench_sizes {sizes!r} are not sizes")
-    if context.get(ROWS):
-        check_rows(context[ROWS])
-    verdicts = document.get("verdicts")
-    if verdicts is not None and not (isinstance(verdicts, dict) and isinstance(verdicts.get("lines"), list)
-                                     and all(isinstance(line, str) for line in verdicts["lines"])
-                                     and fits(verdicts.get("ceiling_beaten"), bool)):
-        raise NotARecord("its verdicts are not an object with their lines and ceiling_beaten")
-    ours = 0
-    for number, b in enumerate(benchmarks, 1):
-        if not isinstance(b, dict) or not isinstance(b.get("name"), str):
-            raise NotARecord(f"its benchmark {number} is not an object with a name")
-        for field, wanted in FIELDS.items():
-            if field in b and not fits(b[field], wanted):
-                raise NotARecord(f"{b['name']}: {field} is {a(b[field])}, not {WANTED[wanted]}")
-        key = parse_name(b.get("run_name", b["name"]))
-        ours += key is not None
-        if b.get("error_occurred"):
-            continue
-        missing = [field for field in MEASURED if field not in b]
-        if missing:
-            raise NotARecord(f"{b['name']}: no {', '.join(missing)}")
-        if b["time_unit"] not in TO_NS:
-            raise NotARecord(f"{b['name']}: time_unit {b['time_unit']!r} is not one of {', '.join(TO_NS)}")
-        # The figures that the scripts divide by: those of each repetition and the median.
-        if key is not None and (b.get("run_type") == "iteration" or b.get("aggregate_name") == "median") \
-                and not (b["real_time"] > 0 and b.get("bytes_per_second", 0) > 0):
-            raise NotARecord(f"{b['name']}: its real_time and bytes_per_second must be above 0")
-    if ours == 0:
-        raise NotARecord(f"0 benchmarks of the suite (BM_<routine>/<size>) among its {len(benchmarks)}")
+        with open(path, "rb") as f:
+            return f.read(MOST_BYTES + 1)
+    finally:
+        signal.alarm(0)
+        signal.signal(signal.SIGALRM, previous)
 
 
 def parse(text, source):
-    """The record in Text (from Source, a file or a program), checked; exits with a line saying why
-    it is not a whole record of the suite."""
+    """The record in Text (from Source, a file or a program), checked whole (record_check); exits
+    with a line saying why it is not a whole record of the suite."""
     try:
+        if len(text) > MOST_BYTES:
+            raise record_check.NotARecord(f"more than {MOST_BYTES // 2 ** 20} MB, more than any record of the "
+                                          "suite holds")
         document = json.loads(text)
-        check(document)
+        record_check.check(document)
         return document
-    except NotARecord as e:
+    except record_check.NotARecord as e:
         sys.exit(f"{source}: not a whole record of the suite: {e}")
     except (ValueError, RecursionError) as e:
         sys.exit(f"{source}: not a whole record of the suite: not JSON ({e})")
@@ -316,11 +238,54 @@ def parse(text, source):
 def read(path):
     """The record at Path, checked as parse checks it."""
     try:
-        with open(path, "rb") as f:
-            text = f.read()
+        text = bounded_read(path)
     except OSError as e:
         sys.exit(f"{path}: cannot read the suite's results: {e.strerror or e}")
+    except TookTooLong:
+        sys.exit(f"{path}: cannot read the suite's results: not read whole within {READ_SECONDS} s")
     return parse(text, path)
+
+
+def run_program(command, seconds, name):
+    """Runs Command with no input for at most Seconds, keeping at most MOST_BYTES of each of its
+    outputs: (exit code, standard output, standard error). Exits with a line, the program
+    killed, when it cannot be started, runs longer or writes more; an interrupt kills it too."""
+    try:
+        child = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE)
+    except OSError as e:
+        sys.exit(f"{name}: cannot run {command[0]}: {e.strerror or e}")
+    outputs = {child.stdout: [], child.stderr: []}
+    sizes = dict.fromkeys(outputs, 0)
+    deadline = time.monotonic() + seconds
+    try:
+        with selectors.DefaultSelector() as selector:
+            for stream in outputs:
+                selector.register(stream, selectors.EVENT_READ)
+            while selector.get_map():
+                left = deadline - time.monotonic()
+                ready = selector.select(left) if left > 0 else []
+                if not ready:
+                    sys.exit(f"{name}: {command[0]} did not finish within {seconds:g} s; it was stopped")
+                for key, _ in ready:
+                    chunk = os.read(key.fd, 1 << 16)
+                    if not chunk:
+                        selector.unregister(key.fileobj)
+                        continue
+                    sizes[key.fileobj] += len(chunk)
+                    if sizes[key.fileobj] > MOST_BYTES:
+                        sys.exit(f"{name}: {command[0]} wrote more than {MOST_BYTES // 2 ** 20} MB; it was stopped")
+                    outputs[key.fileobj].append(chunk)
+            code = child.wait(max(deadline - time.monotonic(), 0.001))
+    except subprocess.TimeoutExpired:
+        sys.exit(f"{name}: {command[0]} did not finish within {seconds:g} s; it was stopped")
+    finally:
+        if child.poll() is None:
+            child.kill()
+            child.wait()
+        child.stdout.close()
+        child.stderr.close()
+    return code, b"".join(outputs[child.stdout]), b"".join(outputs[child.stderr])
 
 
 def load(path):
@@ -329,19 +294,32 @@ def load(path):
 
 def run(main, name):
     """Runs a script's Main: an output that cannot be written (a full disk, a pipe closed early) is
-    one line and exit code 1, not a traceback."""
+    one line and exit code 1, an interrupt (Ctrl+C) one line and 130, never a traceback."""
     try:
         main()
         sys.stdout.flush()
+    except KeyboardInterrupt:
+        # Whatever was under way, one line, and what was printed before it kept; 130 as a shell
+        # gives a program ended by Ctrl+C.
+        try:
+            sys.stdout.flush()
+        except OSError:
+            os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+        print(f"{name}: interrupted", file=sys.stderr)
+        sys.exit(130)
     except OSError as e:
         # Python would flush standard output again at exit, and fail again.
         os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
         sys.exit(f"{name}: cannot write {e.filename or 'its output'}: {e.strerror or e}")
 
 
-if __name__ == "__main__":
+def main():
     if len(sys.argv) < 2:
         print("usage: suite_results.py BENCH_JSON...", file=sys.stderr)
         sys.exit(2)
     for name in sys.argv[1:]:
         read(name)
+
+
+if __name__ == "__main__":
+    run(main, "suite_results")
