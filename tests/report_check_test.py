@@ -7,10 +7,12 @@ is no record, a missing program, options that make no sense) is one line and a n
 
 import json
 import os
+import signal
 import subprocess
 import sys
 import tempfile
 import textwrap
+import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -72,21 +74,28 @@ def report(sizes, factor):
     return "".join(line + "\r\n" for line in lines)
 
 
-def stand_in(directory, name, stdout, exit_code=0, sizes=SIZES):
+def stand_in(directory, name, stdout, exit_code=0, sizes=SIZES, rows=json.dumps(ROWS), hang=False):
     """An executable that prints Stdout and exits with Exit_code; asked for --list-rows, it
-    prints ROWS, for --list-sizes Sizes."""
+    prints Rows, for --list-sizes Sizes. With Hang, it writes its process id to NAME.pid
+    and waits for ever instead of measuring."""
     path = os.path.join(directory, name)
     listing = "".join(f"{size}\n" for size in sizes)
     with open(path, "w") as f:
         f.write(textwrap.dedent(f"""\
             #!{sys.executable}
-            import sys
+            import os, sys, time
             if sys.argv[1:] == ["--list-rows"]:
-                sys.stdout.write({json.dumps(ROWS)!r})
+                sys.stdout.write({rows!r})
                 sys.exit(0)
             if sys.argv[1:] == ["--list-sizes"]:
                 sys.stdout.write({listing!r})
                 sys.exit(0)
+            if {hang}:
+                with open({path + ".pid"!r} + ".new", "w") as f:
+                    f.write(str(os.getpid()))
+                os.rename({path + ".pid"!r} + ".new", {path + ".pid"!r})
+                while True:
+                    time.sleep(60)
             sys.stdout.buffer.write({stdout.encode()!r})
             sys.exit({exit_code})
             """))
@@ -96,10 +105,11 @@ def stand_in(directory, name, stdout, exit_code=0, sizes=SIZES):
 
 class ReportCheck(unittest.TestCase):
     def check(self, sizes=(20000, 40000, 51200), factor=lambda routine, p: 1.0, suite_error=False,
-              program_exit=0, suite_sizes=SIZES, suite_output=None, program=None, arguments=()):
+              program_exit=0, suite_sizes=SIZES, suite_output=None, program=None, arguments=(),
+              suite_rows=json.dumps(ROWS), suite_hangs=False):
         with tempfile.TemporaryDirectory() as directory:
             output = json.dumps(suite_json(suite_error)) if suite_output is None else suite_output
-            suite = stand_in(directory, "suite", output, sizes=suite_sizes)
+            suite = stand_in(directory, "suite", output, sizes=suite_sizes, rows=suite_rows, hang=suite_hangs)
             program = program or stand_in(directory, "program", report(sizes, factor), program_exit)
             run = subprocess.run([sys.executable, CHECK, suite, program, "--passes", "3", "--runs", "2", *arguments],
                                  capture_output=True, text=True)
@@ -141,6 +151,20 @@ class ReportCheck(unittest.TestCase):
              "report_check.py: argument --passes: '0' is not a whole number of 1 or more (--help shows the usage)\n"),
             ("a factor below 1", {"arguments": ("--factor", "0.5")}, 2,
              "argument --factor: '0.5' is not a number of 1 or more"),
+            ("a processor below 0", {"arguments": ("--cpu", "-1")}, 2,
+             "report_check.py: argument --cpu: '-1' is not a whole number of 0 or more (--help shows the usage)\n"),
+            ("rows that are a number", {"suite_rows": "7"}, 1,
+             "suite --list-rows: not the suite's rows: its rows (--list-rows) are not a list of objects\n"),
+            ("rows without a kind", {"suite_rows": json.dumps([dict(ROWS[0], kind=None)])}, 1,
+             "suite --list-rows: not the suite's rows: its row 'pascal' has kind null, not a string\n"),
+            ("rows that are not JSON", {"suite_rows": "pascal"}, 1,
+             "suite --list-rows: not the suite's rows: Expecting value: line 1 column 1 (char 0)\n"),
+            # A suite that never ends is stopped at the time limit.
+            ("a suite that never ends", {"suite_hangs": True, "arguments": ("--timeout", "1")}, 1,
+             "suite did not finish within 1 s; it was stopped\n"),
+            ("a record with a time that is not a number", {"suite_output": json.dumps(suite_json()).replace(
+                '"real_time": 22937.6', '"real_time": NaN', 1)}, 1,
+             "suite: not a whole record of the suite: BM_pascal/8192: real_time is nan, not a finite number\n"),
         ]
         for what, arguments, exit_code, text in cases:
             with self.subTest(what):
@@ -148,6 +172,23 @@ class ReportCheck(unittest.TestCase):
                 self.assertEqual(code, exit_code, output)
                 self.assertIn(text, output)
                 self.assertNotIn("Traceback", output)
+
+    def test_an_interrupt_stops_the_program_under_way_and_says_so(self):
+        with tempfile.TemporaryDirectory() as directory:
+            suite = stand_in(directory, "suite", "", hang=True)
+            program = stand_in(directory, "program", report((51200,), lambda r, p: 1.0))
+            check = subprocess.Popen([sys.executable, CHECK, suite, program], stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, text=True)
+            deadline = time.monotonic() + 60
+            while not os.path.exists(suite + ".pid") and time.monotonic() < deadline:
+                time.sleep(0.05)
+            with open(suite + ".pid") as f:
+                pid = int(f.read())
+            check.send_signal(signal.SIGINT)  # to the check alone: it must end the suite itself
+            out, err = check.communicate(timeout=60)
+            self.assertEqual((check.returncode, err), (130, "report_check: interrupted\n"), out)
+            with self.assertRaises(ProcessLookupError):
+                os.kill(pid, 0)
 
 
 if __name__ == "__main__":
