@@ -42,6 +42,11 @@ class WriteCheck {
   std::string failure_;
 };
 
+// From here on a write to a pipe whose reader has gone fails (EPIPE), for the checks below to
+// report, instead of ending the process by SIGPIPE without a word. Its platform's part is
+// checked_posix.cpp or checked_win32.cpp (where there is no such signal).
+void ClosedPipesFailWrites();
+
 // Reporter Base, each of its calls checked.
 template <class Base>
 class Checked : public Base, public WriteCheck {

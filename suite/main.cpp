@@ -116,6 +116,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (suite::PairedRequested(argc, argv)) return suite::RunPaired(argc, argv);
+  // Every write from here on is checked: a reader gone is one line and status 1.
+  suite::ClosedPipesFailWrites();
   // Ours, taken out before Google Benchmark reads the rest: --progress, how far the suite is, on
   // standard error; --report_cases and the verdicts' rounds.
   bool progress = false, report_cases = false, filtered = false;

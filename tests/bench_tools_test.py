@@ -612,9 +612,17 @@ class BadInput(WithFiles):
              "cannot write the record /dev/full whole: No space left on device"),
             ("a console table on a full disk", [], "/dev/full",
              "cannot write to standard output: No space left on device"),
+            # As `hashbench_benchmarks | head -n 1` leaves it, the reader gone before the table.
+            ("a console table into a closed pipe", [], "closed pipe", "cannot write to standard output: Broken pipe"),
         ]
         for what, arguments, stdout, line in cases:
-            with self.subTest(what), open(stdout or os.devnull, "w") as out:
+            if stdout == "closed pipe":
+                reader, writer = os.pipe()
+                os.close(reader)
+                out = os.fdopen(writer, "w")
+            else:
+                out = open(stdout or os.devnull, "w")
+            with self.subTest(what), out:
                 run = subprocess.run([SUITE, *quick, *arguments], stdout=out, stderr=subprocess.PIPE, text=True)
                 self.assertOneLine(run, 1, "hashbench_benchmarks: " + line)
 
