@@ -27,10 +27,10 @@ help: ## this list
 	  awk -F'\t' '{ printf "  make %-15s %s\n", $$1, $$2 }'
 	@echo "Settings: BUILD=$(BUILD) JOBS=$(JOBS) CXX=... (a build directory keeps its compiler)"
 	@echo "  bench: BENCH=short (about 30 s: the report's cases) or full (about 2 min 15 s: every case)"
-	@echo "    BENCH_CPU=N BENCH_FILTER=REGEX BENCH_ARGS=... VERDICT_ARGS='$(VERDICT_ARGS)'"
+	@echo "    BENCH_CPU=N BENCH_FILTER=REGEX BENCH_ARGS=... VERDICT_ARGS='$$HB_VERDICT_ARGS'"
 	@echo "  chart: PARTIAL=1"
 	@echo "  paired: PAIRED=A,B[,...] BENCH_CPU=N PAIRED_ARGS='--paired_sizes=1024,16384 --paired_rounds=41 ...'"
-	@echo "  compare: A=build/old.json B=build/bench.json ALPHA=$(ALPHA)  fuzz: FUZZ_SECONDS=$(FUZZ_SECONDS)"
+	@echo "  compare: A=build/old.json B=build/bench.json ALPHA=$$HB_ALPHA  fuzz: FUZZ_SECONDS=$(FUZZ_SECONDS)"
 	@echo "Packages by purpose (tools/packages.txt; the peers' from suite/peers/peers.tsv):"
 	@tools/packages --list | sed 's/^/  /'
 
@@ -92,26 +92,21 @@ test-s390x: ## the big-endian s390x cross build's tests under qemu-user [cross s
 # The suite: its progress on the console, its whole record in build/bench.json (its context and
 # Google Benchmark's console table in build/bench.txt), the check that the report's microseconds
 # agree with the suite's figures, then the summary, which ends with the verdicts. A suite that
-# found a wrong result still gets its summary (and no check).
+# found a wrong result still gets its summary (and no check). One run at a time in a build
+# directory: a second refuses before it builds anything (suite/scripts/run_suite.py).
 bench: bench-configure ## the suite's verdicts, the report check, a summary; BENCH=full every case [run bench]
+	@$(PYTHON) suite/scripts/run_suite.py --name="make $@" --busy $(BUILD)
 	@$(call build,$(BUILD),hashbench hashbench_benchmarks) >$(BUILD)/bench-build.log 2>&1; \
 	  status=$$?; $(call quiet,$(BUILD)/bench-build.log); exit $$status
-	@echo "Running the suite$(if $(BENCH_CPU), on processor $(BENCH_CPU))$(if $(BENCH_FILTER), for /$(BENCH_FILTER)/)..."
-	@$(call run_suite,$(BUILD)/suite/hashbench_benchmarks,$(BUILD)); \
-	check=0; if [ $$status -eq 0 ]; then \
-	  echo "Checking the report's microseconds against the suite's..."; \
-	  $(PYTHON) suite/scripts/report_check.py $(if $(BENCH_CPU),--cpu $(BENCH_CPU)) \
-	    $(BUILD)/suite/hashbench_benchmarks $(BUILD)/hashbench || check=$$?; \
-	  echo; \
-	fi; \
-	$(PYTHON) suite/scripts/summary.py $(BUILD)/bench.json || exit $$?; \
-	[ $$status -ne 0 ] && exit $$status; exit $$check
+	@$(PYTHON) suite/scripts/run_suite.py --name="make $@" $(suite_settings) --report-check=$(BUILD)/hashbench \
+	  $(BUILD) -- $(BUILD)/suite/hashbench_benchmarks
 
 # Routines side by side in one process, each one's time over the first's (docs/suite.md).
 paired: bench-configure ## PAIRED=A,B[,...]: the suite's routines side by side, each over the first [run bench]
 	@$(call build,$(BUILD),hashbench_benchmarks) >$(BUILD)/bench-build.log 2>&1; \
 	  status=$$?; $(call quiet,$(BUILD)/bench-build.log); exit $$status
-	$(if $(BENCH_CPU),taskset -c $(BENCH_CPU)) $(BUILD)/suite/hashbench_benchmarks --paired=$(PAIRED) $(PAIRED_ARGS)
+	@set -f; $${HB_BENCH_CPU:+taskset -c "$$HB_BENCH_CPU"} $(BUILD)/suite/hashbench_benchmarks \
+	  "--paired=$$HB_PAIRED" $$HB_PAIRED_ARGS
 
 # build/ as `make bench` configures it when new: the suite without the tests, so that it needs
 # only its own packages.
@@ -137,16 +132,16 @@ chart: ## build/throughput.png from build/bench.json (PARTIAL=1 for part of a su
 # The chart of it: make chart BUILD=build-win32.
 bench-win32: win32 ## the Windows suite under Wine: build-win32/bench.json, a summary [win32 chart]
 	@$(call install,chart)
+	@$(PYTHON) suite/scripts/run_suite.py --name="make $@" --busy $(WIN32_BUILD)
 	@tests/wine.sh --start $(WINE_PREFIX)
-	@echo "Running the Windows suite under Wine$(if $(BENCH_CPU), on processor $(BENCH_CPU))$(if $(BENCH_FILTER), for /$(BENCH_FILTER)/)..."
-	@$(call run_suite,tests/wine.sh $(WINE_PREFIX) $(WIN32_BUILD)/hashbench_benchmarks.exe,$(WIN32_BUILD)); \
-	$(PYTHON) suite/scripts/summary.py $(WIN32_BUILD)/bench.json || exit $$?; exit $$status
+	@$(PYTHON) suite/scripts/run_suite.py --name="make $@" --what="the Windows suite under Wine" $(suite_settings) \
+	  $(WIN32_BUILD) -- tests/wine.sh $(WINE_PREFIX) $(WIN32_BUILD)/hashbench_benchmarks.exe
 
 compare: ## A=build/old.json B=build/bench.json: which routines differ beyond chance [compare]
 	@$(call install,compare)
-	@test -n "$(A)" && test -n "$(B)" || { echo "usage: make compare A=build/old.json B=build/bench.json"; exit 2; }
+	@test -n "$$HB_A" && test -n "$$HB_B" || { echo "usage: make compare A=build/old.json B=build/bench.json"; exit 2; }
 	@mkdir -p $(BUILD)
-	$(PYTHON) suite/scripts/compare_runs.py --alpha $(ALPHA) $(A) $(B) $(BUILD)/compare.txt
+	$(PYTHON) suite/scripts/compare_runs.py --alpha="$$HB_ALPHA" -- "$$HB_A" "$$HB_B" $(BUILD)/compare.txt
 
 # build-win32/dist is the folder a Windows user gets and the zip beside it the same folder
 # zipped (see docs/windows.md); apt's and the build's output go to build-win32/win32.log.
@@ -161,7 +156,7 @@ win32: ## the 32-bit Windows build: build-win32/dist and its zip [win32 sources-
 	 { $(call configure,$(WIN32_BUILD),-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/i686-w64-mingw32.cmake \
 	     -DCMAKE_BUILD_TYPE=Release -DHASHBENCH_BENCHMARKS=ON \
 	     -DHASHBENCH_WIN32_SOURCES=$(abspath $(WIN32_BUILD))/src -DHASHBENCH_WINE_PREFIX=$(WINE_PREFIX) \
-	     '-DHASHBENCH_SUITE_ARGS=$(strip $(BENCH_ARGS) $(VERDICT_ARGS))'); } \
+	     "-DHASHBENCH_SUITE_ARGS=$$HB_BENCH_ARGS $$HB_VERDICT_ARGS"); } \
 	   >>$(WIN32_LOG) 2>&1 || $(win32_failed)
 	@echo "make win32: building the program, the DLLs, the suite and the tests (about a minute)"; \
 	 $(call build,$(WIN32_BUILD)) >>$(WIN32_LOG) 2>&1 || $(win32_failed)
@@ -225,6 +220,23 @@ ARM64_SMOKE = CRC32Calc crc32cfast CityHash64 ref_crc32c_instruction ref_read_li
               $(shell tools/packages --peers-smoke arm64)
 ARM64_BENCH_FILTER = ^BM_($(subst $(space),|,$(strip $(ARM64_SMOKE))))/random/off3/(1|64|4096)$$
 
+# The settings reach the recipes as data, through the environment ("$$HB_BENCH_FILTER"), never as
+# shell text: a quote or a $ in BENCH_FILTER is a character of the regular expression.
+export HB_BENCH_FILTER  = $(value BENCH_FILTER)
+export HB_BENCH_CPU     = $(value BENCH_CPU)
+export HB_BENCH         = $(value BENCH)
+export HB_BENCH_ARGS    = $(value BENCH_ARGS)
+export HB_VERDICT_ARGS  = $(value VERDICT_ARGS)
+export HB_PAIRED        = $(value PAIRED)
+export HB_PAIRED_ARGS   = $(value PAIRED_ARGS)
+export HB_A             = $(value A)
+export HB_B             = $(value B)
+export HB_ALPHA         = $(value ALPHA)
+# run_suite.py's options from them: pinned to BENCH_CPU when given; BENCH_ARGS, and BENCH_FILTER,
+# or else the verdicts' rounds and, unless BENCH=full, the report's cases only.
+suite_settings = --cpu="$$HB_BENCH_CPU" --filter="$$HB_BENCH_FILTER" --bench="$$HB_BENCH" \
+                 --args="$$HB_BENCH_ARGS" --verdict-args="$$HB_VERDICT_ARGS"
+
 # Wine only ever sees the prefix inside the build tree (tests/wine.sh sets up every run).
 WINE_PREFIX := $(abspath $(WIN32_BUILD))/wineprefix
 WIN32_LOG   := $(WIN32_BUILD)/win32.log
@@ -235,20 +247,6 @@ WIN32_LOG   := $(WIN32_BUILD)/win32.log
 configure = if [ -f $(1)/CMakeCache.txt ]; then \
               $(if $(strip $(2) $(CMAKE_ARGS)),cmake -S . -B $(1) $(2) $(CMAKE_ARGS),:); \
             else cmake -S . -B $(1) $(2) $(3) $(CMAKE_ARGS); fi
-# $(call run_suite,COMMAND,DIR): runs the suite COMMAND with BENCH_ARGS (and BENCH_FILTER, or else
-# the verdicts' rounds and, unless BENCH=full, the report's cases only; pinned to BENCH_CPU when
-# given) into DIR/bench.json, its context and console table into DIR/bench.txt; $$status is then
-# the suite's exit code. A suite that wrote no whole record (the loader's check) fails the recipe,
-# and DIR/bench.json stays as it was.
-run_suite = status=0; $(if $(BENCH_CPU),taskset -c $(BENCH_CPU)) $(1) --progress $(BENCH_ARGS) \
-	  $(if $(BENCH_FILTER),--benchmark_filter='$(BENCH_FILTER)',$(if $(filter full,$(BENCH)),,--report_cases) $(VERDICT_ARGS)) \
-	  --benchmark_out=$(2)/bench.json.new --benchmark_out_format=json >$(2)/bench.txt || status=$$?; \
-	if ! $(PYTHON) suite/scripts/suite_results.py $(2)/bench.json.new; then \
-	  rm -f $(2)/bench.json.new; \
-	  echo "make $@: the suite wrote no whole record (exit $$status; $(2)/bench.txt has its output); $(2)/bench.json is as it was" >&2; \
-	  tail -n 3 $(2)/bench.txt >&2; exit 1; \
-	fi; \
-	mv $(2)/bench.json.new $(2)/bench.json
 # $(call quiet,LOG): a configure and build log without its progress lines (warnings and errors
 # stay).
 quiet = grep -Ev '^-- |^\[ *[0-9]+%\]|^\[[0-9]+/[0-9]+\]| Built target |^Build files have been' $(1)

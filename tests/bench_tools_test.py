@@ -857,11 +857,22 @@ class BadInput(WithFiles):
         path, png = self.write("good.json", made_record()), os.path.join(self.directory.name, "kept.png")
         with open(png, "wb") as f:
             f.write(b"the chart before")
-        code, output = script("chart.py", path, png, preexec_fn=small_files)
+        # matplotlib's caches of our own, whatever the machine's: the first start writes its font
+        # cache, which a file of 4 KB cannot hold.
+        cache = os.path.join(self.directory.name, "matplotlib")
+        os.mkdir(cache)
+        settings = dict(os.environ, MPLCONFIGDIR=cache)
+        code, output = script("chart.py", path, png, preexec_fn=small_files, env=settings)
+        self.assertEqual((code, output.splitlines()[-1]),
+                         (1, f"chart: matplotlib cannot write its cache in {cache}: File too large"), output)
+        code, output = script("chart.py", path, os.path.join(cache, "first.png"), env=settings)
+        self.assertEqual(code, 0, output)
+        # With its cache written, the chart is what a file of 4 KB cannot hold.
+        code, output = script("chart.py", path, png, preexec_fn=small_files, env=settings)
         self.assertEqual((code, output.splitlines()[-1]), (1, f"chart: cannot write {png}: File too large"), output)
         with open(png, "rb") as f:
             self.assertEqual(f.read(), b"the chart before")
-        self.assertEqual(os.listdir(self.directory.name).count("kept.png.partial"), 0)
+        self.assertEqual([name for name in os.listdir(self.directory.name) if "kept.png" in name], ["kept.png"])
 
 
 if __name__ == "__main__":

@@ -219,20 +219,26 @@ def bounded_read(path):
         signal.signal(signal.SIGALRM, previous)
 
 
-def parse(text, source):
-    """The record in Text (from Source, a file or a program), checked whole (record_check); exits
-    with a line saying why it is not a whole record of the suite."""
+def checked(text):
+    """The record in Text, checked whole (record_check); NotARecord says why it is not one."""
+    if len(text) > MOST_BYTES:
+        raise record_check.NotARecord(f"more than {MOST_BYTES // 2 ** 20} MB, more than any record of the suite "
+                                      "holds")
     try:
-        if len(text) > MOST_BYTES:
-            raise record_check.NotARecord(f"more than {MOST_BYTES // 2 ** 20} MB, more than any record of the "
-                                          "suite holds")
         document = json.loads(text)
-        record_check.check(document)
-        return document
+    except (ValueError, RecursionError) as e:
+        raise record_check.NotARecord(f"not JSON ({e})") from None
+    record_check.check(document)
+    return document
+
+
+def parse(text, source):
+    """The record in Text (from Source, a file or a program), checked whole; exits with a line
+    saying why it is not a whole record of the suite."""
+    try:
+        return checked(text)
     except record_check.NotARecord as e:
         sys.exit(f"{source}: not a whole record of the suite: {e}")
-    except (ValueError, RecursionError) as e:
-        sys.exit(f"{source}: not a whole record of the suite: not JSON ({e})")
 
 
 def read(path):
