@@ -808,11 +808,18 @@ class BadInput(WithFiles):
                 document = copy.deepcopy(whole)
                 change(document)
                 path = self.write("broken.json", document)
-                arguments = scripts[number % len(scripts)] + [path]
+                expected = f"{path}: not a whole record of the suite: {line}"
+                if number >= len(scripts):
+                    # The loader every script reads with, here: its exit is the script's line and code.
+                    with self.assertRaises(SystemExit) as ended:
+                        suite_results.load(path)
+                    self.assertEqual(str(ended.exception), expected)
+                    continue
+                arguments = scripts[number] + [path]
                 arguments += {"chart.py": ["x.png"], "compare_runs.py": [table]}.get(arguments[0], [])
                 run = subprocess.run([sys.executable, os.path.join(BENCHMARKS, arguments[0]), *arguments[1:]],
                                      capture_output=True, text=True, cwd=self.directory.name)
-                self.assertOneLine(run, 1, f"{path}: not a whole record of the suite: {line}")
+                self.assertOneLine(run, 1, expected)
         # The record they were all made from passes.
         self.assertEqual(script("suite_results.py", good), (0, ""))
 
