@@ -6,6 +6,7 @@
 # - every `make X` that a file of the tree or one of its messages names is a target of the
 #   Makefile;
 # - every purpose the Makefile installs is one of tools/packages.txt;
+# - the suite's settings reach the recipes as data, never as shell text;
 # - every peer of suite/peers/peers.tsv has its header and its test, and every peer header a line;
 # - with the suite given, every routine of the arm64 smoke test is one of the suite's.
 set -eu
@@ -31,6 +32,15 @@ purposes=$(sed -n '/^	/s/.*$(call install,\([^)]*\)).*/\1/p' "$src/Makefile" | t
 for purpose in $purposes; do
   "$src/tools/packages" "$purpose" >/dev/null || fail "the Makefile installs purpose $purpose, which tools/packages.txt lacks"
 done
+
+# The settings reach the recipes as data, through the environment, whatever their characters;
+# no recipe takes one as shell text.
+value="a'b\"; \$(touch settings-ran) \$\$HOME *"
+got=$(run_make --eval 'settings: ; @printf "%s" "$$HB_BENCH_FILTER"' settings BENCH_FILTER="$value")
+[ "$got" = "$value" ] || fail "BENCH_FILTER=$value reaches the recipes as $got"
+used=$(grep -nE '^	.*\$\((BENCH|BENCH_FILTER|BENCH_CPU|BENCH_ARGS|VERDICT_ARGS|PAIRED|PAIRED_ARGS|A|B|ALPHA)\)' \
+  "$src/Makefile" || true)
+[ -z "$used" ] || fail "a recipe of the Makefile takes a setting as shell text: $used"
 
 peers=$(awk '/^[a-z]/ { print $1 }' "$src/suite/peers/peers.tsv")
 for peer in $peers; do
