@@ -47,6 +47,16 @@ class WriteCheck {
 // checked_posix.cpp or checked_win32.cpp (where there is no such signal).
 void ClosedPipesFailWrites();
 
+// A stream's writes checked once, at the end: Google Benchmark's own (its list of benchmarks) go
+// past the reporters' checks.
+class StreamCheck : public WriteCheck {
+ public:
+  explicit StreamCheck(std::ostream& out) {
+    errno = 0;
+    Check(out);
+  }
+};
+
 // Reporter Base, each of its calls checked.
 template <class Base>
 class Checked : public Base, public WriteCheck {

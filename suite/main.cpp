@@ -233,9 +233,11 @@ int main(int argc, char** argv) {
     status = 1;
   }
   benchmark::Shutdown();
-  if (!display_check->Failure().empty()) {
-    std::fprintf(stderr, "hashbench_benchmarks: cannot write to standard output: %s\n",
-                 display_check->Failure().c_str());
+  const suite::StreamCheck standard_output(std::cout);
+  const std::string& display_failure =
+      display_check->Failure().empty() ? standard_output.Failure() : display_check->Failure();
+  if (!display_failure.empty()) {
+    std::fprintf(stderr, "hashbench_benchmarks: cannot write to standard output: %s\n", display_failure.c_str());
     status = 1;
   }
   if (!verdicts_written) {

@@ -614,6 +614,10 @@ class BadInput(WithFiles):
              "cannot write to standard output: No space left on device"),
             # As `hashbench_benchmarks | head -n 1` leaves it, the reader gone before the table.
             ("a console table into a closed pipe", [], "closed pipe", "cannot write to standard output: Broken pipe"),
+            ("a list of the benchmarks into a closed pipe", ["--benchmark_list_tests"], "closed pipe",
+             "cannot write to standard output: Broken pipe"),
+            ("a list of the benchmarks on a full disk", ["--benchmark_list_tests"], "/dev/full",
+             "cannot write to standard output: No space left on device"),
         ]
         for what, arguments, stdout, line in cases:
             if stdout == "closed pipe":
