@@ -132,12 +132,18 @@ def main():
                                     "-d", dump.name, "benchmarks", a.name, b.name],
                                    stdout=table, stderr=errors, text=True)
             started = time.monotonic()
-            while True:
-                try:
-                    run.wait(timeout=10)
-                    break
-                except subprocess.TimeoutExpired:
-                    print(f"  compare.py: still running after {time.monotonic() - started:.0f} s", flush=True)
+            try:
+                while True:
+                    try:
+                        run.wait(timeout=10)
+                        break
+                    except subprocess.TimeoutExpired:
+                        print(f"  compare.py: still running after {time.monotonic() - started:.0f} s", flush=True)
+            finally:
+                # Interrupted (or unable to print), it goes too.
+                if run.poll() is None:
+                    run.kill()
+                    run.wait()
             if run.returncode != 0:
                 errors.seek(0)
                 # Its last line says why (a traceback's is the exception).
