@@ -233,9 +233,11 @@ int main(int argc, char** argv) {
     status = 1;
   }
   benchmark::Shutdown();
+  // Google Benchmark's own writes there (its list of benchmarks), when no other check has spoken.
   const suite::StreamCheck standard_output(std::cout);
-  const std::string& display_failure =
-      display_check->Failure().empty() ? standard_output.Failure() : display_check->Failure();
+  const std::string& display_failure = !display_check->Failure().empty() || !verdicts_written
+                                           ? display_check->Failure()
+                                           : standard_output.Failure();
   if (!display_failure.empty()) {
     std::fprintf(stderr, "hashbench_benchmarks: cannot write to standard output: %s\n", display_failure.c_str());
     status = 1;

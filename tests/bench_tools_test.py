@@ -737,6 +737,17 @@ class BadInput(WithFiles):
                 document["context"]["verdict_rounds"] = json.dumps(r)
             return apply
 
+        def judged(change):
+            # A record whose verdicts the suite judged: its rounds beside the lines it printed.
+            def apply(document):
+                v = made_rounds(ROUND_SETS[:1])
+                v["sets"][0].update(read_limit="ref_read_limit", fastest="pascal", gbps=10.0)
+                v.update(ceiling_beaten=False, lines=["  CRC-32         16 to 64 KB    pascal: 10.0 GB/s"])
+                change(v)
+                del document["context"]["verdict_rounds"]
+                document["verdicts"] = v
+            return apply
+
         def each(field, value, where=lambda b: True):
             return lambda d: [b.update({field: value}) for b in d["benchmarks"] if where(b)]
 
@@ -779,6 +790,18 @@ class BadInput(WithFiles):
              f"{set_1}: crc is none of its rows"),
             ("a routine of another family", rounds(lambda r: r["sets"][0]["routines"].__setitem__(1, "CityHash64")),
              f"{set_1}: CityHash64 is a row of 64-bit hashes, not CRC-32"),
+            ("verdicts of a list", lambda d: d.update(verdicts=[]), "its verdicts are a list, not an object"),
+            ("verdicts without their lines", judged(lambda v: v.pop("lines")), "its verdicts: no lines"),
+            ("a verdict's line of a number", judged(lambda v: v["lines"].append(7)),
+             "its verdicts: lines are not all strings"),
+            ("the ceiling check as text", judged(lambda v: v.update(ceiling_beaten="no")),
+             "its verdicts: ceiling_beaten is a string, not true or false"),
+            ("a fastest that is none of the routines", judged(lambda v: v["sets"][0].update(fastest="crc")),
+             "its verdicts, set 1 (CRC-32 16384 to 65536 B): its fastest crc is none of its routines"),
+            ("a verdict's rate of 0", judged(lambda v: v["sets"][0].update(gbps=0)),
+             "its verdicts, set 1 (CRC-32 16384 to 65536 B): gbps is 0, not a rate above 0"),
+            ("verdicts' rank of 10000", judged(lambda v: v.update(rank=10000)),
+             "its verdicts: rank is 10000, not a rank for 9 rounds of 1 or more and at most 5"),
             ("times that are not a number", each("real_time", math.nan, pascal),
              "BM_pascal/1: real_time is nan, not a finite number"),
             ("a rate that is infinite", first(lambda b: b.update(bytes_per_second=math.inf)),
