@@ -31,9 +31,15 @@ file(REMOVE_RECURSE ${unpacked})
 if(failed OR NOT readme MATCHES "^hashbench ${VERSION} for 32-bit Windows\n")
   message(FATAL_ERROR "README.txt does not begin with the version ${VERSION}")
 endif()
-# Its lines that run the suite give it make bench's settings, the verdicts' rounds among them.
-if(SUITE AND NOT readme MATCHES "\n  cmd\\.exe: +hashbench_benchmarks\\.exe --progress --benchmark_repetitions=[0-9]+ [^\n]*--verdict_rounds=[1-9]")
-  message(FATAL_ERROR "README.txt has no line for cmd.exe that runs the suite with make bench's settings")
+# Its lines that run the suite give it make bench's settings, the verdicts' rounds among them: the
+# verdicts over the report's cases on the console, as make bench-win32 runs it, and every case
+# into a file.
+set(settings "--benchmark_repetitions=[0-9]+ [^\n]*--verdict_rounds=[1-9][0-9]* --verdict_batch_us=[1-9]")
+if(SUITE AND NOT readme MATCHES "\n  cmd\\.exe: +hashbench_benchmarks\\.exe --report_cases ${settings}[^\n>]*\n")
+  message(FATAL_ERROR "README.txt has no line for cmd.exe that prints the verdicts with make bench's settings")
+endif()
+if(SUITE AND NOT readme MATCHES "\n  cmd\\.exe: +hashbench_benchmarks\\.exe --progress ${settings}[^\n]* > full\\.txt\n")
+  message(FATAL_ERROR "README.txt has no line for cmd.exe that runs the whole suite into a file")
 endif()
 string(REGEX REPLACE "(..)" "\\1 " bytes "${bytes}")
 string(REPLACE "0d 0a " "" bytes "${bytes}")
