@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "suite/yardsticks/crc32c_instruction.h"
 #include "suite/yardsticks/read_limit.h"
@@ -82,8 +86,55 @@ TEST(Yardsticks, FollowTheProcessorsFeatures) {
   const char* expected = has("avx512f") ? "AVX-512" : has("avx2") ? "AVX2" : "SSE2";
   EXPECT_EQ(form.rfind(expected, 0), 0u) << form;
   using namespace read_limit_x86;
-  Loop* const loop = has("avx512f") ? Avx512 : has("avx2") ? Avx2 : Sse2;
+  Loop* const loop = has("avx512f") ? Avx512::Loop : has("avx2") ? Avx2::Loop : Sse2::Loop;
   EXPECT_EQ(Chosen(), loop) << "the read limit calls another loop than the " << expected << " one";
+  EXPECT_EQ(VectorWidth(), std::string(has("avx512f") ? "AVX-512, 512-bit" : has("avx2") ? "AVX2, 256-bit"
+                                                                                       : "SSE2, 128-bit"));
+}
+
+// The machine code of one function of this program, as objdump shows it (by its demangled name).
+std::string Disassembly(const std::string& function) {
+  const std::string command = "objdump -d -C --no-show-raw-insn /proc/" + std::to_string(getpid()) + "/exe";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return "";
+  std::string text;
+  char chunk[1 << 16];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) text.append(chunk, n);
+  pclose(pipe);
+  const std::size_t start = text.find("<" + function + ">:\n");
+  if (start == std::string::npos) return "";
+  return text.substr(start, text.find("\n\n", start) - start);
+}
+
+// Each form's name, the record's width and the registers its machine code loads into, against a
+// table of the extensions' widths: a form cannot run 16-byte loads under the AVX-512 name.
+TEST(Yardsticks, EachReadLimitFormLoadsTheWidthItsNameSays) {
+  using namespace read_limit_x86;
+  struct Expected {
+    Form form;
+    const char* function;
+    const char* name;
+    const char* width;
+    const char* registers;  // of its widest loads
+    std::vector<std::string> wider;  // registers it must not use
+  };
+  const Expected forms[] = {
+      {FormOf<Avx512>(), "read_limit_x86::Avx512::Loop(void const*, unsigned int)",
+       "AVX-512 (64-byte loads) from 256 bytes", "AVX-512, 512-bit", "%zmm", {}},
+      {FormOf<Avx2>(), "read_limit_x86::Avx2::Loop(void const*, unsigned int)", "AVX2 (32-byte loads) from 256 bytes",
+       "AVX2, 256-bit", "%ymm", {"%zmm"}},
+      {FormOf<Sse2>(), "read_limit_x86::Sse2::Loop(void const*, unsigned int)", "SSE2 (16-byte loads) from 65 bytes",
+       "SSE2, 128-bit", "%xmm", {"%ymm", "%zmm"}},
+  };
+  for (const Expected& e : forms) {
+    EXPECT_EQ(e.form.name.rfind(e.name, 0), 0u) << e.form.name;
+    EXPECT_EQ(e.form.width, e.width);
+    const std::string code = Disassembly(e.function);
+    ASSERT_FALSE(code.empty()) << "no " << e.function << " in objdump's disassembly of the test";
+    EXPECT_NE(code.find(e.registers), std::string::npos) << e.function << " never uses " << e.registers;
+    for (const std::string& wider : e.wider)
+      EXPECT_EQ(code.find(wider), std::string::npos) << e.function << " uses " << wider;
+  }
 }
 
 }  // namespace

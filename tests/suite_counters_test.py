@@ -16,7 +16,9 @@ import tempfile
 import unittest
 
 SUITE = None  # the executable, from the command line
-FILTER = "^BM_(ref_crc32c_instruction|ref_read_limit|crc32cfast)(_latency)?/(64|51200)$"
+# Both offsets the suite runs, at 1 byte too: cycles per byte are per byte of the size, and a
+# figure taken over size + offset would be 4 times too small at 1 byte from offset 3.
+FILTER = "^BM_(ref_crc32c_instruction|ref_read_limit|crc32cfast)(_latency)?(/off3)?/(1|64|51200)$"
 
 
 def cpu_flags():
@@ -67,6 +69,7 @@ class Counters(unittest.TestCase):
     def test_every_run_has_its_clock_and_cycles_per_byte(self):
         runs = [b for b in self.record["benchmarks"] if b["run_type"] == "iteration"]
         self.assertEqual(len(runs), 3 * len({b["run_name"] for b in runs}))
+        self.assertEqual({"off3" in run["name"] for run in runs}, {False, True})
         for run in runs:
             with self.subTest(run=run["name"], repetition=run["repetition_index"]):
                 self.assertEqual(run["time_unit"], "ns")

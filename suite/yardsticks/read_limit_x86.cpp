@@ -10,10 +10,10 @@
 uint64_t (*const read_limit_loop)(const void* Data, uint32_t Len) = read_limit_x86::Choose().loop;
 
 const char* ReadLimitForm() {
-  static const std::string form = std::string(read_limit_x86::Choose().name) + "; in place with " +
+  static const std::string form = read_limit_x86::Choose().name + "; in place with " +
                                   std::to_string(sizeof(uintptr_t)) + "-byte and smaller loads up to 64";
   return form.c_str();
 }
-const char* VectorWidth() { return read_limit_x86::Choose().width; }
+const char* VectorWidth() { return read_limit_x86::Choose().width.c_str(); }
 
 read_limit_x86::Loop* read_limit_x86::Chosen() { return read_limit_loop; }

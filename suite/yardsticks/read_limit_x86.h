@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "suite/yardsticks/read_limit_fold.h"
 
@@ -22,34 +23,61 @@ using Loop = uint64_t(const void* Data, uint32_t Len);
 // indirect jump and no second call.
 constexpr uint32_t WideFrom = 256;
 
-__attribute__((target("avx512f"))) inline uint64_t Avx512(const void* Data, uint32_t Len) {
+// A form's loop over Bytes-byte loads: the 16-byte loop below WideFrom, where that is wider.
+template <int Bytes>
+__attribute__((always_inline)) inline uint64_t Wide(const void* Data, uint32_t Len) {
   const auto* p = static_cast<const uint8_t*>(Data);
-  return Len < WideFrom ? read_limit_fold::Fold<16>(p, Len) : read_limit_fold::Fold<64>(p, Len);
+  if constexpr (Bytes == 16)
+    return read_limit_fold::Fold<16>(p, Len);
+  else
+    return Len < WideFrom ? read_limit_fold::Fold<16>(p, Len) : read_limit_fold::Fold<Bytes>(p, Len);
 }
-__attribute__((target("avx2"))) inline uint64_t Avx2(const void* Data, uint32_t Len) {
-  const auto* p = static_cast<const uint8_t*>(Data);
-  return Len < WideFrom ? read_limit_fold::Fold<16>(p, Len) : read_limit_fold::Fold<32>(p, Len);
-}
-__attribute__((target("sse2"))) inline uint64_t Sse2(const void* Data, uint32_t Len) {
-  return read_limit_fold::Fold<16>(static_cast<const uint8_t*>(Data), Len);
-}
+
+// Each form's width is one constant, which its loop, its name and the record's width all take:
+// a form cannot run narrower loads under a wider name.
+struct Avx512 {
+  static constexpr int Bytes = 64;
+  static constexpr const char* Extension = "AVX-512";
+  __attribute__((target("avx512f"))) static uint64_t Loop(const void* Data, uint32_t Len) {
+    return Wide<Bytes>(Data, Len);
+  }
+};
+struct Avx2 {
+  static constexpr int Bytes = 32;
+  static constexpr const char* Extension = "AVX2";
+  __attribute__((target("avx2"))) static uint64_t Loop(const void* Data, uint32_t Len) { return Wide<Bytes>(Data, Len); }
+};
+struct Sse2 {
+  static constexpr int Bytes = 16;
+  static constexpr const char* Extension = "SSE2";
+  __attribute__((target("sse2"))) static uint64_t Loop(const void* Data, uint32_t Len) { return Wide<Bytes>(Data, Len); }
+};
 
 struct Form {
   Loop* loop;
-  const char* name;   // without the reading in place up to 64 bytes, which differs by platform
-  const char* width;  // of the vectors, for the record
+  int bytes;           // of each load of its loop
+  std::string name;    // without the reading in place up to 64 bytes, which differs by platform
+  std::string width;   // of the vectors, for the record: "AVX-512, 512-bit"
 };
 
-// The widest form that the processor has.
-inline Form Choose() {
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f"))
-    return {Avx512, "AVX-512 (64-byte loads) from 256 bytes, 16-byte loads from 65, both aligned after one masked load",
-            "AVX-512, 512-bit"};
-  if (__builtin_cpu_supports("avx2"))
-    return {Avx2, "AVX2 (32-byte loads) from 256 bytes, 16-byte loads from 65, both aligned after one masked load",
-            "AVX2, 256-bit"};
-  return {Sse2, "SSE2 (16-byte loads) from 65 bytes, aligned after one masked load", "SSE2, 128-bit"};
+template <class F>
+Form FormOf() {
+  const std::string loads = std::string(F::Extension) + " (" + std::to_string(F::Bytes) + "-byte loads) from ";
+  const std::string name = F::Bytes == 16 ? loads + "65 bytes, aligned after one masked load"
+                                          : loads + std::to_string(WideFrom) +
+                                                " bytes, 16-byte loads from 65, both aligned after one masked load";
+  return {F::Loop, F::Bytes, name, std::string(F::Extension) + ", " + std::to_string(8 * F::Bytes) + "-bit"};
+}
+
+// The widest form that the processor has, chosen once.
+inline const Form& Choose() {
+  static const Form chosen = [] {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f")) return FormOf<Avx512>();
+    if (__builtin_cpu_supports("avx2")) return FormOf<Avx2>();
+    return FormOf<Sse2>();
+  }();
+  return chosen;
 }
 
 // The form that read_limit_loop calls here: so that a test can hold the choice against the
