@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -60,23 +61,26 @@ class Console : public benchmark::ConsoleReporter {
 
 // Google Benchmark's JSON record with the verdicts beside its context and benchmarks, as data:
 // after the benchmarks' list, where its own end would close the record.
+// The verdicts come at the end, once the last block of their rounds has run.
 class Record : public benchmark::JSONReporter {
  public:
-  explicit Record(const std::string* verdicts) : verdicts_(verdicts) {}
+  explicit Record(const std::function<std::string()>* verdicts) : verdicts_(verdicts) {}
 
   void Finalize() override {
-    if (verdicts_->empty()) return JSONReporter::Finalize();
-    GetOutputStream() << "\n  ],\n  \"verdicts\": " << *verdicts_ << "\n}\n";
+    const std::string verdicts = (*verdicts_)();
+    if (verdicts.empty()) return JSONReporter::Finalize();
+    GetOutputStream() << "\n  ],\n  \"verdicts\": " << verdicts << "\n}\n";
   }
 
  private:
-  const std::string* verdicts_;  // the "verdicts" value, or empty without rounds
+  const std::function<std::string()>* verdicts_;  // the "verdicts" value, or empty without rounds
 };
 
 // The reporter of a format ("console", "json" or "csv"): for the console, ours; for a file,
 // Google Benchmark's table without colours. A JSON record carries Verdicts.
 std::unique_ptr<benchmark::BenchmarkReporter> Reporter(const std::string& format, bool display,
-                                                       const suite::WriteCheck*& check, const std::string* verdicts) {
+                                                       const suite::WriteCheck*& check,
+                                                       const std::function<std::string()>* verdicts) {
   if (format == "json") return suite::Make<Record>(check, verdicts);
   BENCHMARK_DISABLE_DEPRECATED_WARNING
   if (format == "csv") return suite::Make<benchmark::CSVReporter>(check);
@@ -144,12 +148,14 @@ int main(int argc, char** argv) {
       rounds_settings.rounds = static_cast<int>(value);
     } else if ((value = Setting(arg, "--verdict_batch_us=", 1, 1000000)) != -1) {
       rounds_settings.batch_us = static_cast<double>(value);
+    } else if ((value = Setting(arg, "--verdict_blocks=", 1, 1000)) != -1) {
+      rounds_settings.blocks = static_cast<int>(value);
     } else {
       ours = false;
     }
     if (value == -2) {
       std::fprintf(stderr, "hashbench_benchmarks: %s takes a whole number (rounds 0 to 100000, "
-                   "microseconds 1 to 1000000)\n", arg);
+                   "microseconds 1 to 1000000, blocks 1 to 1000)\n", arg);
       return 1;
     }
     if (ours) {
@@ -194,31 +200,43 @@ int main(int argc, char** argv) {
   suite::AddMachineContext(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  // Before the suite, whose context they go into.
+  // The verdicts' first block of rounds before the suite, the others spread over its runs, the last
+  // after them: so that the rounds meet the load of the whole run.
   bool rounds_failed = false;
+  std::unique_ptr<suite::VerdictRounds> verdict_rounds;
   std::optional<verdicts::Outcome> outcome;
   std::string judged;  // the record's "verdicts"
-  if (rounds_settings.rounds > 0) {
-    std::string error;
-    outcome = suite::RunVerdictRounds(rounds_settings, progress, error);
-    if (!outcome) {
-      std::fprintf(stderr, "hashbench_benchmarks: the verdicts' rounds: %s\n", error.c_str());
-      rounds_failed = true;
-    } else {
+  const std::function<std::string()> conclude = [&]() {
+    if (verdict_rounds && !outcome) {
+      outcome = verdict_rounds->Finish();
       verdicts::Json json;
       verdicts::Write(*outcome, json);
       judged = json.Text();
     }
+    return judged;
+  };
+  if (rounds_settings.rounds > 0) {
+    std::string error;
+    verdict_rounds = suite::VerdictRounds::Prepare(rounds_settings, progress, error);
+    if (!verdict_rounds) {
+      std::fprintf(stderr, "hashbench_benchmarks: the verdicts' rounds: %s\n", error.c_str());
+      rounds_failed = true;
+    } else {
+      verdict_rounds->RunBlock();
+    }
   }
-  if (progress) suite::StartProgress(repetitions, min_time);
+  if (progress || verdict_rounds) suite::StartProgress(repetitions, min_time, progress);
+  if (verdict_rounds && verdict_rounds->Blocks() > 2)
+    suite::BetweenRuns(verdict_rounds->Blocks() - 2, [&] { verdict_rounds->RunBlock(); });
   if (progress && std::strcmp(suite::PeersLeftOut(), "none") != 0)
     std::fprintf(stderr, "suite: peers left out: %s\n", suite::PeersLeftOut());
   const suite::WriteCheck* display_check = nullptr;
   const suite::WriteCheck* record_check = nullptr;
-  const auto display = Reporter(format, true, display_check, &judged);
-  const auto file = record.empty() ? nullptr : Reporter(record_format, false, record_check, &judged);
+  const auto display = Reporter(format, true, display_check, &conclude);
+  const auto file = record.empty() ? nullptr : Reporter(record_format, false, record_check, &conclude);
   const std::size_t selected = benchmark::RunSpecifiedBenchmarks(display.get(), file.get());
   suite::EndProgress();
+  conclude();  // without a record, or when no benchmark ran
   int status = rounds_failed ? 1 : 0;
   // The verdicts after the table, as the summary prints them (not into a JSON of standard output,
   // which has them as data).

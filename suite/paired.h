@@ -22,6 +22,7 @@ struct Entrant {
   rows::Kind kind;
   std::function<uint64_t(const uint8_t*, uint32_t)> once;
   rounds::Batch batch;
+  rounds::Batch latency;                  // dependent calls, the suite's latency mode
   std::function<std::string()> precheck;  // empty when there is none; else "" when it passed
   const char* label = nullptr;            // the report's label of its row, if it has one
 };
@@ -40,6 +41,10 @@ void EnterPaired(const std::string& routine, rows::Reference reference, Compute 
   Enter({routine, reference, family, kind,
          [compute](const uint8_t* Data, uint32_t Len) { return static_cast<uint64_t>(compute(Data, Len)); },
          [batch = rounds::BatchOf(compute)](const uint8_t* Data, uint32_t Len, uint32_t Calls) {
+           peers::ClearUpperHalves();
+           return batch(Data, Len, Calls);
+         },
+         [batch = rounds::LatencyBatchOf(compute)](const uint8_t* Data, uint32_t Len, uint32_t Calls) {
            peers::ClearUpperHalves();
            return batch(Data, Len, Calls);
          },

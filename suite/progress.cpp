@@ -21,6 +21,7 @@ std::vector<std::string>& ListedNames() {
 
 struct Progress {
   bool on = false;
+  bool show = false;
   bool terminal = false;
   long total = 0;    // runs to come: benchmarks selected times repetitions
   long done = 0;     // runs done
@@ -28,6 +29,8 @@ struct Progress {
   int shown = -1;    // the last percentage shown
   std::chrono::duration<double> min_time{0};
   std::chrono::steady_clock::time_point start, previous;
+  int pauses = 0, paused = 0;
+  std::function<void()> pause;
 } progress;
 
 // Whether Google Benchmark's filter selects Name: an extended regular expression found anywhere
@@ -43,6 +46,7 @@ std::string Duration(double seconds) {
 }
 
 void Show(bool last) {
+  if (!progress.show) return;
   const int percent = static_cast<int>(100 * progress.done / progress.total);
   // On a terminal every per cent in place; elsewhere (make's log, CI) a line every tenth.
   const int step = progress.terminal ? 1 : 10;
@@ -67,7 +71,7 @@ void Show(bool last) {
 
 }  // namespace
 
-void StartProgress(int repetitions, const std::string& min_time) {
+void StartProgress(int repetitions, const std::string& min_time, bool show) {
   std::string filter = benchmark::GetBenchmarkFilter();
   const bool negated = !filter.empty() && filter[0] == '-';
   if (negated) filter.erase(0, 1);
@@ -82,14 +86,22 @@ void StartProgress(int repetitions, const std::string& min_time) {
   for (const std::string& name : ListedNames()) selected += Selected(filter, pattern, negated, name);
   if (selected == 0) return;
   progress.on = true;
+  progress.show = show;
   progress.terminal = isatty(STDERR_FILENO) == 1;
   progress.total = selected * (repetitions > 0 ? repetitions : 1);
   progress.start = std::chrono::steady_clock::now();
   // A number of seconds; an iteration count ("100x") makes every call a run.
   if (!min_time.empty() && min_time.back() != 'x')
     progress.min_time = std::chrono::duration<double>(std::atof(min_time.c_str()));
-  std::fprintf(stderr, "suite: %ld benchmarks, %d repetitions each, in %ld runs\n", selected,
-               repetitions > 0 ? repetitions : 1, progress.total);
+  if (show)
+    std::fprintf(stderr, "suite: %ld benchmarks, %d repetitions each, in %ld runs\n", selected,
+                 repetitions > 0 ? repetitions : 1, progress.total);
+}
+
+void BetweenRuns(int count, std::function<void()> pause) {
+  progress.pauses = count;
+  progress.paused = 0;
+  progress.pause = std::move(pause);
 }
 
 void Listed(const std::string& benchmark) { ListedNames().push_back(benchmark); }
@@ -107,6 +119,13 @@ void BeforeCall(const benchmark::State&) {
     Show(false);
   }
   progress.previous = now;
+  if (progress.paused < progress.pauses &&
+      progress.done * (progress.pauses + 1) >= (progress.paused + 1) * progress.total) {
+    ++progress.paused;
+    progress.pause();
+    // The pause is no part of the next call's run.
+    progress.previous = std::chrono::steady_clock::now();
+  }
 }
 
 void EndProgress() {

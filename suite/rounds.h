@@ -29,6 +29,23 @@ Batch BatchOf(Compute compute) {
   };
 }
 
+// The batch of Compute's dependent calls, the suite's latency mode: each call's start is
+// Data + (the previous result & zero), so the processor cannot begin a call before the previous
+// one has finished, and the compiler cannot know that zero is 0.
+template <class Compute>
+Batch LatencyBatchOf(Compute compute) {
+  return [compute](const uint8_t* Data, uint32_t Len, uint32_t Calls) {
+    uint64_t zero = 0;
+    HideValue(zero);
+    uint64_t previous = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (uint32_t i = 0; i < Calls; ++i) previous = static_cast<uint64_t>(compute(Data + (previous & zero), Len));
+    const auto stop = std::chrono::steady_clock::now();
+    UseValue(previous);
+    return std::chrono::duration<double>(stop - start).count();
+  };
+}
+
 // How many calls make one batch of about Seconds (at least one).
 uint32_t CallsFor(const Batch& batch, const uint8_t* Data, uint32_t Len, double Seconds);
 

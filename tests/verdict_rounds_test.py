@@ -20,6 +20,8 @@ SUMMARY = os.path.join(HERE, "..", "suite", "scripts", "summary.py")
 SUITE = None  # the executable, from the command line
 # The verdicts' ranges and the suite's sizes in each.
 RANGES = {(1, 64): [1, 4, 16, 64], (256, 4096): [256, 1024, 4096], (16384, 65536): [16384, 51200, 65536]}
+# The families whose dependent calls are judged too, at 1 to 64 bytes: a hash table's short keys.
+LATENCY_FAMILIES = ["32-bit hashes", "64-bit hashes"]
 # What each reference computes: a row checked against it is of that family and width.
 REFERENCES = {"CRC-32 bit by bit": ("CRC-32", 32), "CRC-32C bit by bit": ("CRC-32C", 32),
               "abseil's CityHash32": ("32-bit hashes", 32), "our CityHash32": ("32-bit hashes", 32),
@@ -48,8 +50,10 @@ class VerdictRounds(unittest.TestCase):
         cls.rows = json.loads(run("--list-rows").stdout)
         cls.directory = tempfile.TemporaryDirectory()
         cls.path = os.path.join(cls.directory.name, "record.json")
-        cls.done = run("--verdict_rounds=3", "--verdict_batch_us=5", "--benchmark_filter=^BM_pascal/1$",
-                       "--benchmark_min_time=0.001", f"--benchmark_out={cls.path}")
+        # Three blocks: one before the benchmarks' runs, one half way through them, one after them.
+        cls.done = run("--verdict_rounds=3", "--verdict_batch_us=5", "--verdict_blocks=3",
+                       "--benchmark_filter=^BM_pascal/(1|4|16|64)$", "--benchmark_min_time=0.1",
+                       f"--benchmark_out={cls.path}")
 
     @classmethod
     def tearDownClass(cls):
@@ -69,8 +73,21 @@ class VerdictRounds(unittest.TestCase):
         for row in self.rows:
             if row["family"] is not None and row["family"] not in families:
                 families.append(row["family"])
-        self.assertEqual([(s["family"], s["low"], s["high"]) for s in rounds["sets"]],
-                         [(family, low, high) for family in families for low, high in RANGES])
+        self.assertEqual([(s["family"], s["low"], s["high"], s["mode"]) for s in rounds["sets"]],
+                         [(family, low, high, "throughput") for family in families for low, high in RANGES]
+                         + [(family, 1, 64, "latency") for family in LATENCY_FAMILIES])
+        # One round a block, the blocks apart by the benchmarks' runs: four of at least half of
+        # 0.1 s each, two of them before the second block and two before the third.
+        self.assertEqual(rounds["blocks"], [1, 1, 1])
+        starts = rounds["block_starts_s"]
+        self.assertEqual(starts[0], 0)
+        self.assertGreater(starts[1] - starts[0], 0.1, starts)
+        self.assertGreater(starts[2] - starts[1], 0.1, starts)
+        self.assertGreaterEqual(rounds["span_s"], starts[2])
+        busy = rounds["busy"]
+        self.assertGreater(busy["processors"], 0)
+        for share in ("waited", "machine"):
+            self.assertTrue(0 <= busy[share] <= 1, busy)
         for entry in rounds["sets"]:
             with self.subTest(family=entry["family"], low=entry["low"]):
                 self.assertEqual(entry["sizes"], RANGES[entry["low"], entry["high"]])
@@ -91,7 +108,8 @@ class VerdictRounds(unittest.TestCase):
         self.assertIn("\n".join(rounds["lines"]) + "\n", summary.stdout)
         lines = [line for line in summary.stdout.splitlines()
                  if re.match(f"  ({'|'.join(map(re.escape, families))}) +\\d+ (B |KB )?to ", line)]
-        self.assertEqual(len(lines), 3 * len(families), summary.stdout)
+        self.assertEqual(len(lines), 3 * len(families) + len(LATENCY_FAMILIES), summary.stdout)
+        self.assertIn("\nDependent calls, each one's start waiting for the previous one's result", summary.stdout)
         self.assertIn("Ceiling check: ", summary.stdout)
 
     def test_report_cases_are_the_reports_calls_of_every_routine(self):
@@ -116,6 +134,7 @@ class VerdictRounds(unittest.TestCase):
             (["--verdict_rounds=x"], "--verdict_rounds=x takes a whole number"),
             (["--verdict_rounds=100001"], "--verdict_rounds=100001 takes a whole number"),
             (["--verdict_batch_us=0"], "--verdict_batch_us=0 takes a whole number"),
+            (["--verdict_blocks=0"], "--verdict_blocks=0 takes a whole number"),
             (["--report_cases", "--benchmark_filter=x"], "--report_cases chooses the benchmarks itself"),
         ]:
             with self.subTest(args=args):

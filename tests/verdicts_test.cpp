@@ -4,6 +4,7 @@
 // writer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "suite/verdicts/busy.h"
 #include "suite/verdicts/json.h"
 #include "suite/verdicts/judge.h"
 #include "suite/verdicts/sets.h"
@@ -113,10 +115,14 @@ TEST(Verdicts, LinesWorkedOutByHand) {
   const std::vector<Set> sets = NineRoundSets();
   EXPECT_EQ(Joined(verdicts::Printed(9, 100, sets, JudgeAll(sets))),
             "\n"
-            "Fastest by family and sizes, from 9 rounds side by side over zero bytes at an aligned start (each round a batch of about\n"
-            "  100 us of each routine at each size, in random order): each one's time over the fastest's, in a round the median over\n"
-            "  the range's sizes; over the rounds their median (the ratios ranked 2 and 8, a sign test's interval, 96.1% for the\n"
-            "  median). \"=\" where that interval holds 1, then the next routine; figures of the first; our yardsticks left out:\n"
+            "Verdicts: the fastest routine of each family for buffers of each range of sizes, timed side by side on this machine. 9\n"
+            "  rounds; in a round each routine runs a batch of about 100 us at each size of the range, in random order, over zero\n"
+            "  bytes at an aligned start, as the report calls them. A ratio is a routine's time over the fastest's: in a round the\n"
+            "  median over the range's sizes, then the median over the rounds. Its interval is the ratios ranked 2 and 8 of the 9\n"
+            "  rounds (a sign test's interval, 96.1% for the median), from one spell of the machine: it shows how far the ratio moved\n"
+            "  between rounds, not how far it moves over a run, and it does not promise where another run will put it: under other\n"
+            "  load, on another processor or after a rebuild a ratio can fall outside, and a tie can break. \"=\" where the interval\n"
+            "  holds 1, then the next routine; the figures are the fastest's; our yardsticks left out.\n"
             "  CRC-32         16 to 64 KB    pascal = zlib1.dll (zlib_crc32) 1.020 (0.989 to 1.051): 10.0 GB/s, 0.300 cycles/B, 25%\n"
             "                                of the read limit; next libcrc32.dll (isal_crc32) 1.040 (1.037 to 1.043)\n"
             "  64-bit hashes  256 B to 4 KB  XXH3_64bits: 20.0 GB/s, 0.150 cycles/B, 120% of the read limit; next CityHash64 2.000\n"
@@ -175,8 +181,8 @@ TEST(Verdicts, TheIntervalIsTheRatiosRankedFromTheRoundsRun) {
   EXPECT_NEAR(v.ties[0].over.median, 1.000, 1e-12);
   EXPECT_NEAR(v.ties[0].over.low, 0.986, 1e-12);
   EXPECT_NEAR(v.ties[0].over.high, 1.014, 1e-12);
-  EXPECT_NE(verdicts::Heading(Rounds, 100).find("the ratios ranked 87 and 115, a sign test's interval, 95.2% for the "
-                                                "median"),
+  EXPECT_NE(verdicts::Heading(Rounds, 100, {}).find("the ratios ranked 87 and 115 of the 201 rounds (a sign test's "
+                                                    "interval, 95.2% for the median)"),
             std::string::npos);
   // Its GB/s: in a round the median over the sizes (10 / load), then over the rounds (load 1.100):
   // 9.09, where the largest size would give 18.2; its share of the read limit 25%.
@@ -322,6 +328,242 @@ TEST(VerdictRounds, EachTimeIsItsRoutinesAtItsSizeAndTheRoundsInterleave) {
   EXPECT_NEAR(v.next->over.median, 100.0 / 37, 1e-9);
   EXPECT_NEAR(v.next->over.low, 100.0 / 37, 1e-9);
   EXPECT_NEAR(v.next->over.high, 100.0 / 37, 1e-9);
+}
+
+// --- Blocks: the rounds of several sets, in blocks that the suite spreads over its run. Two sets
+// (three routines at two sizes, two routines at one), 201 rounds in 7 blocks; between blocks the
+// machine's other work changes, and R1 of the first set (a routine that shares more with that work)
+// takes 1.2 times its time during blocks 2 and 3 alone: a change that every round of those blocks
+// carries, so that no ratio within a round cancels it.
+TEST(VerdictBlocks, EachBlockRunsEverySetItsShareOfTheRoundsAndTheIntervalCoversThem) {
+  double contention = 1;
+  std::vector<std::pair<int, int>> turns;  // (set, routine) in the order run
+  const auto stand_in = [&](int set, int r) -> verdicts::SizedBatch {
+    return [&, set, r](uint32_t len, uint32_t calls) {
+      turns.push_back({set, r});
+      return calls * Machine::Base(r, len) * (set == 0 && r == 1 ? contention : 1.0);
+    };
+  };
+  verdicts::Blocks blocks({{stand_in(0, 0), stand_in(0, 1), stand_in(0, 2)}, {stand_in(1, 0), stand_in(1, 2)}},
+                          {{256, 4096}, {1024}}, 20e-6, Rounds, 7, 3);
+  EXPECT_EQ(blocks.Count(), 7);
+  turns.clear();  // the counts are set
+  std::vector<std::vector<std::pair<int, int>>> per_block;
+  for (int b = 0; b < 7; ++b) {
+    contention = b == 2 || b == 3 ? 1.2 : 1.0;
+    blocks.RunNext();
+    per_block.push_back(turns);
+    turns.clear();
+  }
+  EXPECT_THROW(blocks.RunNext(), std::logic_error);
+  // 201 rounds as 29, 29, 29, 29, 29, 28 and 28; each block one untimed round and its share of each
+  // set, one set's rounds after the other's, in either order.
+  EXPECT_EQ(blocks.RoundsOfBlocks(), (std::vector<int>{29, 29, 29, 29, 29, 28, 28}));
+  std::set<int> first_sets;
+  for (int b = 0; b < 7; ++b) {
+    const std::size_t share = b < 5 ? 29 : 28;
+    const auto& run = per_block[static_cast<std::size_t>(b)];
+    ASSERT_EQ(run.size(), (share + 1) * (3 * 2 + 2 * 1)) << "block " << b;
+    const int first = run.front().first;
+    first_sets.insert(first);
+    const std::size_t first_turns = (share + 1) * (first == 0 ? 6 : 2);
+    for (std::size_t i = 0; i < run.size(); ++i) EXPECT_EQ(run[i].first, i < first_turns ? first : 1 - first) << b;
+  }
+  EXPECT_EQ(first_sets.size(), 2u);  // the sets' order drawn afresh
+  const Times ns = blocks.TimesOf(0);
+  ASSERT_EQ(ns.size(), 201u);
+  ASSERT_EQ(blocks.TimesOf(1).size(), 201u);
+  ASSERT_EQ(blocks.TimesOf(1)[0].size(), 2u);
+  // R1's time over R0's: sqrt(len / 1024) * 37 over len / 1024 * 100 at 256 and 4096 bytes, 0.74 and
+  // 0.185, the median 0.4625; 1.2 times that in the 58 rounds of blocks 2 and 3.
+  Set set;
+  set.family = "CRC-32";
+  set.low = 256;
+  set.high = 4096;
+  set.sizes = {256, 4096};
+  set.routines = set.titles = {"R0", "R1", "R2"};
+  set.ns = ns;
+  const double ratio = (0.74 + 0.185) / 2;
+  const auto r1 = std::find_if(ns.begin(), ns.end(), [&](const auto& round) { return round[1][0] > 1.1 * 37e-9 * 0.5e9; });
+  EXPECT_EQ(r1 - ns.begin(), 2 * 29);  // the slow rounds are those of the third block on
+  set.blocks = blocks.RoundsOfBlocks();
+  const verdicts::Spread spread = verdicts::SpreadOf(verdicts::RangeRatios(ns, 1, 0), set.blocks);
+  ASSERT_EQ(spread.blocks.size(), 7u);
+  EXPECT_NEAR(spread.blocks[0], ratio, 1e-9);
+  EXPECT_NEAR(spread.blocks[2], 1.2 * ratio, 1e-9);
+  // The rounds alone: 58 of 201 slow, fewer than the 87 below the sign test's upper rank, so their
+  // interval is the fast ratio alone; the blocks' interval reaches the slow one.
+  const rounds::Summary rounds_only = rounds::Summarize(verdicts::RangeRatios(ns, 1, 0));
+  EXPECT_NEAR(rounds_only.high, ratio, 1e-9);
+  EXPECT_NEAR(spread.over.low, ratio, 1e-9);
+  EXPECT_NEAR(spread.over.high, 1.2 * ratio, 1e-9);
+  EXPECT_NEAR(spread.over.median, ratio, 1e-9);
+  // Judged so: R0 over R1, the fastest, (1 / 0.74 + 1 / 0.185) / 2 = 3.378, and in blocks 2 and 3
+  // that over 1.2.
+  const double over = (1 / 0.74 + 1 / 0.185) / 2;
+  const verdicts::Verdict v = verdicts::Judge(set);
+  ASSERT_EQ(set.routines[v.fastest], "R1");
+  ASSERT_TRUE(v.next);
+  EXPECT_EQ(set.routines[v.next->routine], "R0");
+  EXPECT_NEAR(v.next->over.median, over, 1e-9);
+  EXPECT_NEAR(v.next->over.low, over / 1.2, 1e-9);
+  EXPECT_NEAR(v.next->over.high, over, 1e-9);
+  // One block: the sign test's interval alone.
+  set.blocks = {201};
+  EXPECT_NEAR(verdicts::Judge(set).next->over.low, over, 1e-9);
+}
+
+TEST(VerdictBlocks, ABlocksMedianIsOfItsOwnRounds) {
+  // Three blocks of 3, 3 and 2 rounds: medians 2, 5 and 7.5, the rounds' median 4.
+  const verdicts::Spread s = verdicts::SpreadOf({1, 2, 3, 4, 5, 6, 7, 8}, {3, 3, 2});
+  EXPECT_EQ(s.blocks, (std::vector<double>{2, 5, 7.5}));
+  EXPECT_DOUBLE_EQ(s.over.median, 4.5);
+  EXPECT_DOUBLE_EQ(s.over.low, 1);  // 8 rounds: the sign test's interval is the whole range
+  EXPECT_DOUBLE_EQ(s.over.high, 8);
+  const verdicts::Spread wide = verdicts::SpreadOf({4, 4, 4, 4, 4, 4, 1, 1, 1, 9, 9, 9}, {6, 3, 3});
+  EXPECT_EQ(wide.blocks, (std::vector<double>{4, 1, 9}));
+  EXPECT_DOUBLE_EQ(wide.over.low, 1);
+  EXPECT_DOUBLE_EQ(wide.over.high, 9);
+}
+
+// --- The heading: what the interval promises and what not, and how busy the machine was.
+verdicts::Busy Quiet() {
+  verdicts::Busy busy;
+  busy.blocks = {29, 29, 29, 29, 29, 28, 28};
+  busy.span = 21.4;
+  busy.seconds = 5.9;
+  busy.load_average = 6.14;
+  busy.processors = 15;
+  busy.processor = 7;
+  busy.waited = 0.0004;
+  busy.stolen = 0.0031;
+  busy.machine = 0.536;
+  return busy;
+}
+
+TEST(VerdictHeading, SaysWhatTheIntervalPromisesAndHowBusyTheMachineWas) {
+  EXPECT_EQ(verdicts::Heading(201, 100, Quiet()),
+            "Verdicts: the fastest routine of each family for buffers of each range of sizes, timed side by side on "
+            "this machine. 201 rounds in 7 blocks spread over 21 s of the run; in a round each routine runs a batch "
+            "of about 100 us at each size of the range, in random order, over zero bytes at an aligned start, as the "
+            "report calls them. A ratio is a routine's time over the fastest's: in a round the median over the "
+            "range's sizes, then the median over the rounds. Its interval runs from the lowest to the highest of the "
+            "7 blocks' medians, or wider where the ratios ranked 87 and 115 of the 201 rounds (a sign test's "
+            "interval, 95.2% for the median) lie further out. It shows how far the ratio moved while this run went "
+            "on; it does not promise where another run will put it: under other load, on another processor or "
+            "after a rebuild a ratio can fall outside, and a tie can break. \"=\" where the interval holds 1, then "
+            "the next routine; the figures are the fastest's; our yardsticks left out. During the rounds' 5.9 s: "
+            "load average 6.1 on 15 processors, every processor 54% busy, the suite ready but its processor (7) on "
+            "other work 0.0% of the time, 0.3% of its processor's time stolen by the host.");
+  EXPECT_EQ(verdicts::BusyWarning(Quiet()), "");
+  // Windows tells no load average and no stolen time; a suite not pinned says so; one block is
+  // the rounds' interval alone.
+  verdicts::Busy windows;
+  windows.blocks = {9};
+  windows.seconds = 0.2;
+  windows.processors = 4;
+  windows.waited = 0.01;
+  windows.machine = 0.3;
+  const std::string heading = verdicts::Heading(9, 100, windows);
+  EXPECT_NE(heading.find(" 9 rounds; in a round"), std::string::npos) << heading;
+  EXPECT_NE(heading.find("Its interval is the ratios ranked 2 and 8 of the 9 rounds (a sign test's interval, 96.1% "
+                         "for the median), from one spell of the machine: it shows how far the ratio moved between "
+                         "rounds, not how far it moves over a run,"),
+            std::string::npos)
+      << heading;
+  EXPECT_NE(heading.find("During the rounds' 0.2 s: every processor 30% busy, the suite ready but a processor (it "
+                         "was not pinned to one) on other work 1.0% of the time."),
+            std::string::npos)
+      << heading;
+}
+
+TEST(VerdictHeading, WarnsWhenTheMachineWasBusy) {
+  struct Case {
+    const char* what;
+    void (*change)(verdicts::Busy&);
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"other work on the suite's processor", [](verdicts::Busy& b) { b.waited = 0.02; },
+       "the suite waited for its processor 2.0% of the time"},
+      {"time stolen", [](verdicts::Busy& b) { b.stolen = 0.035; }, "3.5% of its processor's time stolen"},
+      {"a load of every processor", [](verdicts::Busy& b) { b.load_average = 15.0; },
+       "a load average of 15.0 on 15 processors"},
+  };
+  for (const Case& c : cases) {
+    verdicts::Busy busy = Quiet();
+    c.change(busy);
+    EXPECT_EQ(verdicts::BusyWarning(busy), std::string("Warning: the machine was busy during the rounds (") +
+                                               c.warning + "): another run, in a quieter spell, may put the ratios "
+                                               "elsewhere and break a tie or make one.")
+        << c.what;
+  }
+  verdicts::Busy all = Quiet();
+  all.waited = 0.1;
+  all.stolen = 0.1;
+  all.load_average = 20;
+  EXPECT_NE(verdicts::BusyWarning(all).find("(the suite waited for its processor 10.0% of the time, 10.0% of its "
+                                            "processor's time stolen and a load average of 20.0 on 15 processors)"),
+            std::string::npos);
+  // Just below each bound: no warning.
+  verdicts::Busy below = Quiet();
+  below.waited = 0.0199;
+  below.stolen = 0.0199;
+  below.load_average = 14.9;
+  EXPECT_EQ(verdicts::BusyWarning(below), "");
+  // The warning is printed right after the heading.
+  const std::vector<Set> sets = NineRoundSets();
+  const auto printed = verdicts::Printed(9, 100, sets, JudgeAll(sets), all);
+  const auto at = std::find_if(printed.begin(), printed.end(),
+                               [](const std::string& l) { return l.rfind("Warning: the machine was busy", 0) == 0; });
+  ASSERT_NE(at, printed.end());
+  EXPECT_EQ((at + 1)->rfind("  ", 0), 0u);  // wrapped
+}
+
+// The shares over the blocks alone: the time between them (the benchmarks' runs) is no part of them.
+TEST(VerdictHeading, TheMachinesSharesAreOfTheBlocksTimeAlone) {
+  verdicts::BusyTally tally;
+  // Two blocks of 2 s and 1 s, 10 s apart: 0.06 s waited, 0.03 s of 3 s of the processor stolen,
+  // 27 of 45 processor-seconds busy; the 10 s between them count nothing.
+  tally.Add({100, 5.00, 1.00, 50, 200, 500}, {102, 5.05, 1.02, 52, 218, 530});
+  tally.Add({112, 9.00, 4.00, 62, 300, 800}, {113, 9.01, 4.01, 63, 309, 815});
+  verdicts::BusyCounters none;  // a platform that tells nothing but the time
+  none.real = 200;
+  verdicts::BusyCounters later = none;
+  later.real = 201;
+  tally.Add(none, later);  // a spell without counters adds its time alone
+  const verdicts::Busy busy = tally.Finish(4.5, 15, 7);
+  EXPECT_DOUBLE_EQ(busy.seconds, 4);
+  EXPECT_NEAR(*busy.waited, 0.06 / 4, 1e-12);
+  EXPECT_NEAR(*busy.stolen, 0.03 / 3, 1e-12);
+  EXPECT_NEAR(*busy.machine, 27.0 / 45, 1e-12);
+  EXPECT_EQ(busy.load_average, 4.5);
+  EXPECT_EQ(busy.processors, 15);
+  EXPECT_EQ(busy.processor, 7);
+  // Nothing counted: nothing told.
+  verdicts::BusyTally empty;
+  empty.Add(none, later);
+  const verdicts::Busy told = empty.Finish(std::nullopt, 4, std::nullopt);
+  EXPECT_FALSE(told.waited || told.stolen || told.machine || told.load_average || told.processor);
+}
+
+// Dependent calls under a heading of their own, after the independent ones, whatever the order given.
+TEST(VerdictHeading, DependentCallsComeUnderTheirOwnHeading) {
+  std::vector<Set> sets = NineRoundSets();
+  sets[2].latency = true;
+  std::swap(sets[0], sets[2]);
+  const auto lines = verdicts::Printed(9, 100, sets, JudgeAll(sets));
+  std::vector<std::string> order;
+  for (const std::string& line : lines) {
+    if (line.rfind("Dependent calls", 0) == 0) order.push_back("dependent");
+    if (line.rfind("  CRC-32 ", 0) == 0 || line.rfind("  64-bit hashes", 0) == 0) order.push_back(line.substr(2, 30));
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"64-bit hashes  256 B to 4 KB  ", "CRC-32         16 to 64 KB    ",
+                                             "dependent", "64-bit hashes  1 to 64 B      "}));
+  // None without a set of dependent calls.
+  const std::vector<Set> plain = NineRoundSets();
+  for (const std::string& line : verdicts::Printed(9, 100, plain, JudgeAll(plain)))
+    EXPECT_NE(line.rfind("Dependent calls", 0), 0u);
 }
 
 // --- The record's writer.

@@ -28,6 +28,22 @@ std::vector<double> RangeRatios(const Times& ns, std::size_t A, std::size_t B) {
   return ratios;
 }
 
+Spread SpreadOf(const std::vector<double>& ratios, const std::vector<int>& blocks) {
+  Spread spread{rounds::Summarize(ratios), {}};
+  if (blocks.size() < 2) return spread;
+  std::size_t at = 0;
+  for (int count : blocks) {
+    const std::size_t end = std::min(ratios.size(), at + static_cast<std::size_t>(count));
+    if (end > at) spread.blocks.push_back(Median(std::vector<double>(ratios.begin() + at, ratios.begin() + end)));
+    at = end;
+  }
+  for (double m : spread.blocks) {
+    spread.over.low = std::min(spread.over.low, m);
+    spread.over.high = std::max(spread.over.high, m);
+  }
+  return spread;
+}
+
 Verdict Judge(const Set& set) {
   std::vector<std::size_t> candidates;
   for (std::size_t r = 0; r < set.routines.size(); ++r)
@@ -56,7 +72,10 @@ Verdict Judge(const Set& set) {
 
   std::vector<Judged> judged;
   for (std::size_t r : candidates)
-    if (r != v.fastest) judged.push_back({r, rounds::Summarize(RangeRatios(set.ns, r, v.fastest))});
+    if (r != v.fastest) {
+      Spread spread = SpreadOf(RangeRatios(set.ns, r, v.fastest), set.blocks);
+      judged.push_back({r, spread.over, std::move(spread.blocks)});
+    }
   std::stable_sort(judged.begin(), judged.end(),
                    [](const Judged& a, const Judged& b) { return a.over.median < b.over.median; });
   for (const Judged& j : judged) {
@@ -79,14 +98,14 @@ Verdict Judge(const Set& set) {
     const std::size_t limit = *set.limit;
     v.share = median_over(limit, v.fastest);
     for (std::size_t r : candidates)
-      if (const rounds::Summary s = rounds::Summarize(RangeRatios(set.ns, r, limit)); s.high < 1)
-        v.beaten.push_back({r, std::nullopt, s});
+      if (Spread s = SpreadOf(RangeRatios(set.ns, r, limit), set.blocks); s.over.high < 1)
+        v.beaten.push_back({r, std::nullopt, s.over, std::move(s.blocks)});
     for (std::size_t r : candidates)
       for (std::size_t s = 0; s < set.sizes.size(); ++s) {
         std::vector<double> ratios;
         for (const auto& round : set.ns) ratios.push_back(round[r][s] / round[limit][s]);
-        if (const rounds::Summary over = rounds::Summarize(ratios); over.high < 1)
-          v.beaten.push_back({r, set.sizes[s], over});
+        if (Spread over = SpreadOf(ratios, set.blocks); over.over.high < 1)
+          v.beaten.push_back({r, set.sizes[s], over.over, std::move(over.blocks)});
       }
   }
   return v;

@@ -25,21 +25,34 @@ struct Set {
   std::vector<std::string> titles;    // for people: the report's label and the routine, or the routine
   std::optional<std::size_t> limit;   // the read limit among the routines, where it was timed
   std::optional<double> ghz;          // the core's clock during the rounds, where it was measured
+  bool latency = false;               // dependent calls, each one's start waiting for the previous result
   Times ns;
+  std::vector<int> blocks;            // the rounds of each block in turn; empty: one block
 };
+
+// Over the rounds, the median of the ratios, and an interval that covers both the spread between
+// the rounds (the sign test's interval, suite/rounds.h) and the spread between the blocks: from
+// the lowest to the highest of the blocks' own medians where they lie beyond it.
+struct Spread {
+  rounds::Summary over;         // low and high widened to the blocks' medians
+  std::vector<double> blocks;   // each block's median
+};
+Spread SpreadOf(const std::vector<double>& ratios, const std::vector<int>& blocks);
 
 // Round by round, the median over the sizes of routine A's time over B's: every size weighs alike.
 std::vector<double> RangeRatios(const Times& ns, std::size_t A, std::size_t B);
 
 struct Judged {
   std::size_t routine;
-  rounds::Summary over;  // its ratios over the other routine of the comparison
+  rounds::Summary over;         // its ratios over the other routine of the comparison
+  std::vector<double> blocks;   // their median in each block
 };
 
 struct Beaten {
   std::size_t routine;
   std::optional<uint32_t> size;  // empty: over the whole range
   rounds::Summary over;          // its time over the read limit's
+  std::vector<double> blocks;
 };
 
 struct Verdict {

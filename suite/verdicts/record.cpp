@@ -6,9 +6,12 @@ namespace verdicts {
 
 namespace {
 
-void Summary(const rounds::Summary& s, Json& out) {
+void Summary(const rounds::Summary& s, const std::vector<double>& blocks, Json& out) {
   out.Key("median").Number(s.median).Key("low").Number(s.low).Key("high").Number(s.high);
   out.Key("faster").Integer(s.faster).Key("slower").Integer(s.slower);
+  out.Key("block_medians").BeginArray();
+  for (double m : blocks) out.Number(m);
+  out.EndArray();
 }
 
 void Optional(const std::optional<double>& value, Json& out) {
@@ -20,11 +23,11 @@ void Optional(const std::optional<double>& value, Json& out) {
 
 }  // namespace
 
-Outcome Conclude(const Settings& settings, std::vector<Set> sets) {
-  Outcome outcome{settings, std::move(sets), {}, {}};
+Outcome Conclude(const Settings& settings, std::vector<Set> sets, const Busy& busy) {
+  Outcome outcome{settings, std::move(sets), {}, busy, {}};
   for (const Set& set : outcome.sets) outcome.verdicts.push_back(Judge(set));
   const int rounds = outcome.sets.empty() ? settings.rounds : static_cast<int>(outcome.sets[0].ns.size());
-  outcome.lines = Printed(rounds, settings.batch_us, outcome.sets, outcome.verdicts);
+  outcome.lines = Printed(rounds, settings.batch_us, outcome.sets, outcome.verdicts, busy);
   return outcome;
 }
 
@@ -35,12 +38,34 @@ void Write(const Outcome& outcome, Json& out) {
   out.Key("rounds").Integer(rounds).Key("batch_us").Number(outcome.settings.batch_us);
   out.Key("seed").Integer(outcome.settings.seed).Key("content").String("zeros").Key("offset").Integer(0);
   out.Key("rank").Integer(shape.rank).Key("coverage").Number(shape.coverage);
+  // The rounds of each block, and how busy the machine was during them (null where not told).
+  const Busy& busy = outcome.busy;
+  out.Key("blocks").BeginArray();
+  for (int count : busy.blocks) out.Integer(count);
+  out.EndArray().Key("block_starts_s").BeginArray();
+  for (double start : busy.starts) out.Number(start);
+  out.EndArray().Key("span_s").Number(busy.span).Key("busy").BeginObject();
+  out.Key("seconds").Number(busy.seconds).Key("load_average");
+  Optional(busy.load_average, out);
+  out.Key("processors").Integer(busy.processors).Key("processor");
+  if (busy.processor)
+    out.Integer(*busy.processor);
+  else
+    out.Null();
+  out.Key("waited");
+  Optional(busy.waited, out);
+  out.Key("stolen");
+  Optional(busy.stolen, out);
+  out.Key("machine");
+  Optional(busy.machine, out);
+  out.Key("warning").Bool(!BusyReasons(busy).empty()).EndObject();
   out.Key("sets").BeginArray();
   for (std::size_t i = 0; i < outcome.sets.size(); ++i) {
     const Set& set = outcome.sets[i];
     const Verdict& v = outcome.verdicts[i];
     out.BeginObject();
     out.Key("family").String(set.family).Key("low").Integer(set.low).Key("high").Integer(set.high);
+    out.Key("mode").String(set.latency ? "latency" : "throughput");
     out.Key("sizes").BeginArray();
     for (uint32_t size : set.sizes) out.Integer(size);
     out.EndArray().Key("routines").BeginArray();
@@ -59,13 +84,13 @@ void Write(const Outcome& outcome, Json& out) {
     out.Key("ties").BeginArray();
     for (const Judged& tie : v.ties) {
       out.BeginObject().Key("routine").String(set.routines[tie.routine]);
-      Summary(tie.over, out);
+      Summary(tie.over, tie.blocks, out);
       out.EndObject();
     }
     out.EndArray().Key("next");
     if (v.next) {
       out.BeginObject().Key("routine").String(set.routines[v.next->routine]);
-      Summary(v.next->over, out);
+      Summary(v.next->over, v.next->blocks, out);
       out.EndObject();
     } else {
       out.Null();
@@ -78,7 +103,7 @@ void Write(const Outcome& outcome, Json& out) {
         out.Integer(*b.size);
       else
         out.Null();
-      Summary(b.over, out);
+      Summary(b.over, b.blocks, out);
       out.EndObject();
     }
     // ns[round][routine][size], to nine digits: enough to judge them again to the same lines.

@@ -8,12 +8,14 @@
 
 #include "suite/verdicts/json.h"
 #include "suite/verdicts/judge.h"
+#include "suite/verdicts/text.h"
 
 namespace verdicts {
 
 struct Settings {
   int rounds = 0;
   double batch_us = 100;
+  int blocks = 1;  // the rounds' blocks, spread over the run
   uint32_t seed = 1;
 };
 
@@ -21,11 +23,12 @@ struct Outcome {
   Settings settings;
   std::vector<Set> sets;
   std::vector<Verdict> verdicts;
+  Busy busy;
   std::vector<std::string> lines;  // as printed (text.h)
 };
 
 // Judges every set and words the verdicts.
-Outcome Conclude(const Settings& settings, std::vector<Set> sets);
+Outcome Conclude(const Settings& settings, std::vector<Set> sets, const Busy& busy = {});
 
 // The record's "verdicts" object, written as one value into Out.
 void Write(const Outcome& outcome, Json& out);

@@ -1,5 +1,6 @@
 #include "suite/verdicts/text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace verdicts {
@@ -72,18 +73,74 @@ std::string Three(double value) {
   return text;
 }
 
-std::string Heading(int Rounds, double BatchUs) {
+std::vector<std::string> BusyReasons(const Busy& busy) {
+  std::vector<std::string> reasons;
+  if (busy.waited && *busy.waited >= 0.02)
+    reasons.push_back("the suite waited for its processor " + Format("%.1f", 100 * *busy.waited) + "% of the time");
+  if (busy.stolen && *busy.stolen >= 0.02)
+    reasons.push_back(Format("%.1f", 100 * *busy.stolen) + "% of its processor's time stolen");
+  if (busy.load_average && busy.processors > 0 && *busy.load_average >= busy.processors)
+    reasons.push_back("a load average of " + Format("%.1f", *busy.load_average) + " on " +
+                      std::to_string(busy.processors) + " processors");
+  return reasons;
+}
+
+std::string BusyWarning(const Busy& busy) {
+  const std::vector<std::string> reasons = BusyReasons(busy);
+  if (reasons.empty()) return "";
+  std::string joined;
+  for (std::size_t i = 0; i < reasons.size(); ++i)
+    joined += (i == 0 ? "" : i + 1 == reasons.size() ? " and " : ", ") + reasons[i];
+  return "Warning: the machine was busy during the rounds (" + joined +
+         "): another run, in a quieter spell, may put the ratios elsewhere and break a tie or make one.";
+}
+
+std::string Heading(int Rounds, double BatchUs, const Busy& busy) {
   // The interval's ranks and coverage for this many rounds, from the code that computes them.
   const rounds::Summary shape = rounds::Summarize(std::vector<double>(static_cast<std::size_t>(Rounds), 1.0));
-  return "Fastest by family and sizes, from " + std::to_string(Rounds) +
-         " rounds side by side over zero bytes at an aligned start (each round a batch of about " +
-         Format("%g", BatchUs) +
-         " us of each routine at each size, in random order): each one's time over the fastest's, in a round the "
-         "median over the range's sizes; over the rounds their median (the ratios ranked " +
-         std::to_string(shape.rank) + " and " + std::to_string(Rounds + 1 - shape.rank) +
-         ", a sign test's interval, " + Format("%.1f", 100 * shape.coverage) +
-         "% for the median). \"=\" where that interval holds 1, then the next routine; figures of the first; our "
-         "yardsticks left out:";
+  const std::size_t blocks = std::max<std::size_t>(busy.blocks.size(), 1);
+  const std::string signs = "the ratios ranked " + std::to_string(shape.rank) + " and " +
+                            std::to_string(Rounds + 1 - shape.rank) + " of the " + std::to_string(Rounds) +
+                            " rounds (a sign test's interval, " + Format("%.1f", 100 * shape.coverage) +
+                            "% for the median)";
+  std::string text = "Verdicts: the fastest routine of each family for buffers of each range of sizes, timed side by "
+                     "side on this machine. " + std::to_string(Rounds) + " rounds";
+  if (blocks > 1)
+    text += " in " + std::to_string(blocks) + " blocks spread over " + Format("%.0f", busy.span) + " s of the run";
+  text += "; in a round each routine runs a batch of about " + Format("%g", BatchUs) +
+          " us at each size of the range, in random order, over zero bytes at an aligned start, as the report calls "
+          "them. A ratio is a routine's time over the fastest's: in a round the median over the range's sizes, then "
+          "the median over the rounds. ";
+  if (blocks > 1)
+    text += "Its interval runs from the lowest to the highest of the " + std::to_string(blocks) +
+            " blocks' medians, or wider where " + signs +
+            " lie further out. It shows how far the ratio moved while this run went on; it does not promise where "
+            "another run will put it: ";
+  else
+    text += "Its interval is " + signs +
+            ", from one spell of the machine: it shows how far the ratio moved between rounds, not how far it moves "
+            "over a run, and it does not promise where another run will put it: ";
+  text += "under other load, on another processor or after a rebuild a ratio can fall outside, and a tie can "
+          "break. \"=\" where the interval holds 1, then the next routine; the figures are the fastest's; our "
+          "yardsticks left out.";
+  // How busy the machine was: each part where the platform tells it.
+  std::vector<std::string> parts;
+  if (busy.load_average)
+    parts.push_back("load average " + Format("%.1f", *busy.load_average) + " on " + std::to_string(busy.processors) +
+                    " processors");
+  if (busy.machine) parts.push_back("every processor " + Format("%.0f", 100 * *busy.machine) + "% busy");
+  const std::string own = busy.processor ? "its processor (" + std::to_string(*busy.processor) + ")"
+                                         : "a processor (it was not pinned to one)";
+  if (busy.waited)
+    parts.push_back("the suite ready but " + own + " on other work " + Format("%.1f", 100 * *busy.waited) +
+                    "% of the time");
+  if (busy.stolen) parts.push_back(Format("%.1f", 100 * *busy.stolen) + "% of its processor's time stolen by the host");
+  if (busy.seconds > 0) {
+    text += " During the rounds' " + Format("%.1f", busy.seconds) + " s: ";
+    if (parts.empty()) text += "the platform tells nothing of the machine's load.";
+    for (std::size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "" : ", ") + parts[i] + (i + 1 == parts.size() ? "." : "");
+  }
+  return text;
 }
 
 std::string Line(const Set& set, const Verdict& v) {
@@ -124,12 +181,26 @@ std::string CeilingCheck(const std::vector<Set>& sets, const std::vector<Verdict
 }
 
 std::vector<std::string> Printed(int Rounds, double BatchUs, const std::vector<Set>& sets,
-                                 const std::vector<Verdict>& verdicts) {
+                                 const std::vector<Verdict>& verdicts, const Busy& busy) {
   std::vector<std::string> lines{""};
-  for (std::string& line : Wrap(Heading(Rounds, BatchUs), "  ")) lines.push_back(std::move(line));
-  // A long line goes on under its routines' column.
-  for (std::size_t i = 0; i < sets.size(); ++i)
-    for (std::string& line : Wrap(Line(sets[i], verdicts[i]), std::string(32, ' '))) lines.push_back(std::move(line));
+  for (std::string& line : Wrap(Heading(Rounds, BatchUs, busy), "  ")) lines.push_back(std::move(line));
+  if (const std::string warning = BusyWarning(busy); !warning.empty())
+    for (std::string& line : Wrap(warning, "  ")) lines.push_back(std::move(line));
+  // A long line goes on under its routines' column; dependent calls after independent ones.
+  for (bool latency : {false, true}) {
+    bool first = true;
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+      if (sets[i].latency != latency) continue;
+      if (latency && first)
+        for (std::string& line : Wrap("Dependent calls, each one's start waiting for the previous one's result, as a "
+                                      "hash table's lookups of short keys wait: the time of one call, not of many "
+                                      "overlapped, judged as above:",
+                                      "  "))
+          lines.push_back(std::move(line));
+      first = false;
+      for (std::string& line : Wrap(Line(sets[i], verdicts[i]), std::string(32, ' '))) lines.push_back(std::move(line));
+    }
+  }
   lines.emplace_back();
   for (std::string& line : Wrap(CeilingCheck(sets, verdicts), "  ")) lines.push_back(std::move(line));
   return lines;

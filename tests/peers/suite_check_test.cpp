@@ -135,10 +135,14 @@ TEST(SuiteCheck, TheVerdictsRoundsTimeNoWrongRoutine) {
   settings.rounds = 3;
   settings.batch_us = 5;
   std::string error;
-  const auto outcome = suite::RunVerdictRounds(settings, false, error);
+  const auto rounds = suite::VerdictRounds::Prepare(settings, false, error);
   EXPECT_EQ(error, "");
-  ASSERT_TRUE(outcome);
-  ASSERT_EQ(outcome->sets.size(), 3u);
+  ASSERT_TRUE(rounds);
+  const std::optional<verdicts::Outcome> outcome = rounds->Finish();
+  // Three ranges of independent calls, and a hash's dependent calls at small sizes.
+  ASSERT_EQ(outcome->sets.size(), 4u);
+  EXPECT_EQ((std::tuple{outcome->sets[3].latency, outcome->sets[3].low, outcome->sets[3].high}),
+            (std::tuple{true, 1u, 64u}));
   const verdicts::Set& large = outcome->sets[2];
   EXPECT_EQ((std::tuple{large.family, large.low, large.high, large.sizes, large.routines}),
             (std::tuple{std::string("64-bit hashes"), 16384u, 65536u, std::vector<uint32_t>{16384, 51200, 65536},
@@ -147,6 +151,6 @@ TEST(SuiteCheck, TheVerdictsRoundsTimeNoWrongRoutine) {
   // XXH64 posing as a CRC-32C among the 64-bit hashes: not the bit-wise CRC-32C's result.
   suite::EnterPaired("wrong_result_XXH64", rows::Reference::Crc32cBitwise, right.compute, {}, rows::Family::Hash64,
                      rows::Kind::Peer);
-  EXPECT_FALSE(suite::RunVerdictRounds(settings, false, error));
+  EXPECT_FALSE(suite::VerdictRounds::Prepare(settings, false, error));
   EXPECT_EQ(error.rfind("wrong_result_XXH64 at 1 bytes: wrong result ", 0), 0u) << error;
 }
