@@ -199,7 +199,7 @@ BENCH_ARGS ?= --benchmark_repetitions=9 --benchmark_min_time=0.005 \
 # short: the cases that the summary, the verdicts and the chart read (independent calls over zero
 # bytes at an aligned start); full: every case, latency, random bytes and offset 3 too.
 BENCH ?= short
-# The verdicts' side-by-side rounds (docs/suite.md), before the suite; none with BENCH_FILTER.
+# The verdicts' side-by-side rounds (docs/suite.md), spread over the suite's run; none with BENCH_FILTER.
 VERDICT_ARGS ?= --verdict_rounds=201 --verdict_batch_us=100 --verdict_blocks=9
 # A regular expression of the benchmarks to run (all when empty), and a processor to pin the
 # suite and the report check to (none when empty).

@@ -105,7 +105,8 @@ class RunSuite(unittest.TestCase):
             ("the report's cases and the rounds", "whole", ["--args=--a=1  --b=2", "--verdict-args=--verdict_rounds=3"],
              0, "Running the suite...", ["--a=1", "--b=2", "--report_cases", "--verdict_rounds=3"]),
             ("every case", "whole", ["--bench=full", "--verdict-args=--verdict_rounds=3"], 0,
-             "Running the suite...", ["--verdict_rounds=3"]),
+             "Running the suite...\nEvery case (BENCH=full), 8 times the benchmarks of a short run",
+             ["--verdict_rounds=3"]),
             # Neither the quote nor the $( ) nor the ; may reach a shell.
             ("a filter of shell's characters, pinned", "whole",
              [f"--cpu={cpu}", f"--filter=a'b\"; touch {flagged}; $(touch {flagged}) *", "--args=*"], 0,
@@ -119,9 +120,11 @@ class RunSuite(unittest.TestCase):
                 self.file("build/bench.json", "the record before")
                 status, out, err = self.run_suite(mode, settings)
                 self.assertEqual((status, err), (code, ""), out)
-                lines = out.splitlines()
-                self.assertEqual(lines[0], first)
-                self.assertEqual(lines[1], f"{self.build}/bench.json: 200 benchmarks, 3 repetitions each", out)
+                self.assertTrue(out.startswith(first), out)
+                # Every case says what it adds, in four lines after the first; nothing else comes before
+                # the summary.
+                lines = out.splitlines()[5 if "--bench=full" in settings else 1:]
+                self.assertEqual(lines[0], f"{self.build}/bench.json: 200 benchmarks, 3 repetitions each", out)
                 with open(self.record) as f:
                     self.assertEqual(self.read("bench.json"), f.read())
                 self.assertEqual(self.read("bench.txt"), CONSOLE)

@@ -36,6 +36,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 LOCK = "bench.lock"
 FOLDER = ".suite-run-"  # the prefix of a run's own folder in DIR
 GRACE = 2  # seconds a program under way has to end by an interrupt of its own before it is ended
+# What every case (BENCH=full) adds, said before it runs.
+FULL_SAYS = ("Every case (BENCH=full), 8 times the benchmarks of a short run, about 2 min 15 s here: beside the",
+             "  report's calls (independent calls over zero bytes at an aligned start), dependent calls (the latency",
+             "  mode), random bytes and offset 3, into the record and the console table (bench.json and bench.txt);",
+             "  the tables and verdicts below read what a short run reads.")
 
 
 class Ended(Exception):
@@ -151,6 +156,8 @@ def main():
     where = (f" on processor {args.cpu}" if args.cpu is not None else "") + \
             (f" for /{args.filter}/" if args.filter else "")
     print(f"Running {args.what}{where}...", flush=True)
+    if args.bench == "full" and not args.filter:
+        print("\n".join(FULL_SAYS), flush=True)
     step = {"child": None, "ours": False}  # the program under way; whether it is a script of ours
     folder, kept = None, False
 
