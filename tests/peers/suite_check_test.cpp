@@ -125,6 +125,34 @@ TEST(SuiteCheck, TheSideBySideModeTimesNoWrongRoutine) {
   }
 }
 
+// The hashes' sets of dependent calls time each routine's latency batch, and every other set its
+// batch of independent calls: stand-ins whose two batches report 7 and 2 ns a call.
+TEST(SuiteCheck, TheVerdictsDependentCallsAreTheLatencyBatches) {
+  const auto took = [](double ns) {
+    return [ns](const uint8_t*, uint32_t, uint32_t Calls) { return Calls * ns * 1e-9; };
+  };
+  for (const char* name : {"standin_a", "standin_b"})
+    suite::Enter({name, rows::Reference::KnownAnswers, rows::Family::Hash32, rows::Kind::Peer,
+                  [](const uint8_t*, uint32_t) { return uint64_t{0}; }, took(2), took(7), {}, nullptr});
+  verdicts::Settings settings;
+  settings.rounds = 4;
+  settings.blocks = 2;
+  settings.batch_us = 5;
+  std::string error;
+  const auto rounds = suite::VerdictRounds::Prepare(settings, false, error);
+  ASSERT_TRUE(rounds) << error;
+  const verdicts::Outcome outcome = rounds->Finish();
+  ASSERT_EQ(outcome.sets.size(), 4u);
+  for (const verdicts::Set& set : outcome.sets) {
+    ASSERT_EQ(set.ns.size(), 4u);
+    for (const auto& round : set.ns)
+      for (const auto& routine : round)
+        for (double ns : routine) EXPECT_NEAR(ns, set.latency ? 7 : 2, 1e-6) << set.family << " " << set.low;
+  }
+  EXPECT_TRUE(outcome.sets[3].latency);
+  EXPECT_EQ(outcome.busy.blocks, (std::vector<int>{2, 2}));
+}
+
 // The verdicts' rounds check every routine of a family at every size before they time any: a
 // wrong one is an error that names it, with no rounds.
 TEST(SuiteCheck, TheVerdictsRoundsTimeNoWrongRoutine) {

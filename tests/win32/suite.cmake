@@ -81,7 +81,7 @@ execute_process(COMMAND ${WINE} ${PREFIX} ${EXE} --verdict_rounds=3 --verdict_ba
 # byte in them: then the check says so and the suite exits 1, with its line.
 set(beaten "hashbench_benchmarks: a routine beat the read limit beyond the interval \\(the ceiling check\\)\r?\n$")
 if(NOT (status EQUAL 0 OR (status EQUAL 1 AND errors MATCHES "${beaten}"))
-   OR NOT printed MATCHES "\r?\nFastest by family and sizes, from 3 rounds side by side"
+   OR NOT printed MATCHES "\r?\nVerdicts: the fastest routine of each family for buffers of each range of sizes"
    OR NOT printed MATCHES "\r?\n  64-bit hashes  16 to 64 KB    [^\r\n]+ GB/s, "
    OR NOT printed MATCHES "\r?\nCeiling check: [^\r\n]+\r?\n(  [^\r\n]+\r?\n)*$")
   message(FATAL_ERROR "the suite's verdicts (exit ${status}): ${printed}${errors}")
