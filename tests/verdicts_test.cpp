@@ -115,14 +115,15 @@ TEST(Verdicts, LinesWorkedOutByHand) {
   const std::vector<Set> sets = NineRoundSets();
   EXPECT_EQ(Joined(verdicts::Printed(9, 100, sets, JudgeAll(sets))),
             "\n"
-            "Verdicts: the fastest routine of each family for buffers of each range of sizes, timed side by side on this machine. 9\n"
+            "Verdicts: the fastest routine of each family for buffers of each range of sizes, timed side by side on this machine: 9\n"
             "  rounds; in a round each routine runs a batch of about 100 us at each size of the range, in random order, over zero\n"
-            "  bytes at an aligned start, as the report calls them. A ratio is a routine's time over the fastest's: in a round the\n"
-            "  median over the range's sizes, then the median over the rounds. Its interval is the ratios ranked 2 and 8 of the 9\n"
-            "  rounds (a sign test's interval, 96.1% for the median), from one spell of the machine: it shows how far the ratio moved\n"
-            "  between rounds, not how far it moves over a run, and it does not promise where another run will put it: under other\n"
-            "  load, on another processor or after a rebuild a ratio can fall outside, and a tie can break. \"=\" where the interval\n"
-            "  holds 1, then the next routine; the figures are the fastest's; our yardsticks left out.\n"
+            "  bytes at an aligned start, as the report calls them.\n"
+            "A ratio is a routine's time over the fastest's (in a round the median over the range's sizes, then the median over the\n"
+            "  rounds), with an interval of the ratios ranked 2 and 8 of the 9 rounds (a sign test's interval, 96.1% for the median),\n"
+            "  from one spell of the machine. The interval shows how far the ratio moved between rounds, not over a run; it does not\n"
+            "  promise where another run will put it: under other load, on another processor or after a rebuild a ratio can fall\n"
+            "  outside it, and a tie can break.\n"
+            "\"=\": tied, the interval holds 1; then the next routine. The figures are the fastest's; our yardsticks are left out.\n"
             "  CRC-32         16 to 64 KB    pascal = zlib1.dll (zlib_crc32) 1.020 (0.989 to 1.051): 10.0 GB/s, 0.300 cycles/B, 25%\n"
             "                                of the read limit; next libcrc32.dll (isal_crc32) 1.040 (1.037 to 1.043)\n"
             "  64-bit hashes  256 B to 4 KB  XXH3_64bits: 20.0 GB/s, 0.150 cycles/B, 120% of the read limit; next CityHash64 2.000\n"
@@ -444,17 +445,20 @@ verdicts::Busy Quiet() {
 TEST(VerdictHeading, SaysWhatTheIntervalPromisesAndHowBusyTheMachineWas) {
   EXPECT_EQ(verdicts::Heading(201, 100, Quiet()),
             "Verdicts: the fastest routine of each family for buffers of each range of sizes, timed side by side on "
-            "this machine. 201 rounds in 7 blocks spread over 21 s of the run; in a round each routine runs a batch "
+            "this machine: 201 rounds in 7 blocks spread over 21 s of the run; in a round each routine runs a batch "
             "of about 100 us at each size of the range, in random order, over zero bytes at an aligned start, as the "
-            "report calls them. A ratio is a routine's time over the fastest's: in a round the median over the "
-            "range's sizes, then the median over the rounds. Its interval runs from the lowest to the highest of the "
-            "7 blocks' medians, or wider where the ratios ranked 87 and 115 of the 201 rounds (a sign test's "
-            "interval, 95.2% for the median) lie further out. It shows how far the ratio moved while this run went "
-            "on; it does not promise where another run will put it: under other load, on another processor or "
-            "after a rebuild a ratio can fall outside, and a tie can break. \"=\" where the interval holds 1, then "
-            "the next routine; the figures are the fastest's; our yardsticks left out. During the rounds' 5.9 s: "
-            "load average 6.1 on 15 processors, every processor 54% busy, the suite ready but its processor (7) on "
-            "other work 0.0% of the time, 0.3% of its processor's time stolen by the host.");
+            "report calls them.\n"
+            "A ratio is a routine's time over the fastest's (in a round the median over the range's sizes, then the "
+            "median over the rounds), with an interval from the lowest to the highest of the 7 blocks' medians, or "
+            "wider where the ratios ranked 87 and 115 of the 201 rounds (a sign test's interval, 95.2% for the "
+            "median) lie further out. The interval shows how far the ratio moved during this run; it does not "
+            "promise where another run will put it: under other load, on another processor or after a rebuild a "
+            "ratio can fall outside it, and a tie can break.\n"
+            "\"=\": tied, the interval holds 1; then the next routine. The figures are the fastest's; our yardsticks "
+            "are left out.\n"
+            "The machine during the rounds' 5.9 s: load average 6.1 on 15 processors; all processors 54% busy; other "
+            "work on the suite's processor (7) while the suite waited, 0.0% of the time; stolen by the host, 0.3% of "
+            "that processor's time.");
   EXPECT_EQ(verdicts::BusyWarning(Quiet()), "");
   // Windows tells no load average and no stolen time; a suite not pinned says so; one block is
   // the rounds' interval alone.
@@ -465,14 +469,14 @@ TEST(VerdictHeading, SaysWhatTheIntervalPromisesAndHowBusyTheMachineWas) {
   windows.waited = 0.01;
   windows.machine = 0.3;
   const std::string heading = verdicts::Heading(9, 100, windows);
-  EXPECT_NE(heading.find(" 9 rounds; in a round"), std::string::npos) << heading;
-  EXPECT_NE(heading.find("Its interval is the ratios ranked 2 and 8 of the 9 rounds (a sign test's interval, 96.1% "
-                         "for the median), from one spell of the machine: it shows how far the ratio moved between "
-                         "rounds, not how far it moves over a run,"),
+  EXPECT_NE(heading.find(": 9 rounds; in a round"), std::string::npos) << heading;
+  EXPECT_NE(heading.find("with an interval of the ratios ranked 2 and 8 of the 9 rounds (a sign test's interval, "
+                         "96.1% for the median), from one spell of the machine. The interval shows how far the ratio "
+                         "moved between rounds, not over a run;"),
             std::string::npos)
       << heading;
-  EXPECT_NE(heading.find("During the rounds' 0.2 s: every processor 30% busy, the suite ready but a processor (it "
-                         "was not pinned to one) on other work 1.0% of the time."),
+  EXPECT_NE(heading.find("\nThe machine during the rounds' 0.2 s: all processors 30% busy; other work on the suite's "
+                         "processor (not pinned) while the suite waited, 1.0% of the time."),
             std::string::npos)
       << heading;
 }

@@ -104,41 +104,39 @@ std::string Heading(int Rounds, double BatchUs, const Busy& busy) {
                             " rounds (a sign test's interval, " + Format("%.1f", 100 * shape.coverage) +
                             "% for the median)";
   std::string text = "Verdicts: the fastest routine of each family for buffers of each range of sizes, timed side by "
-                     "side on this machine. " + std::to_string(Rounds) + " rounds";
+                     "side on this machine: " + std::to_string(Rounds) + " rounds";
   if (blocks > 1)
     text += " in " + std::to_string(blocks) + " blocks spread over " + Format("%.0f", busy.span) + " s of the run";
   text += "; in a round each routine runs a batch of about " + Format("%g", BatchUs) +
           " us at each size of the range, in random order, over zero bytes at an aligned start, as the report calls "
-          "them. A ratio is a routine's time over the fastest's: in a round the median over the range's sizes, then "
-          "the median over the rounds. ";
+          "them.\n"
+          "A ratio is a routine's time over the fastest's (in a round the median over the range's sizes, then the "
+          "median over the rounds), with an interval ";
   if (blocks > 1)
-    text += "Its interval runs from the lowest to the highest of the " + std::to_string(blocks) +
-            " blocks' medians, or wider where " + signs +
-            " lie further out. It shows how far the ratio moved while this run went on; it does not promise where "
-            "another run will put it: ";
+    text += "from the lowest to the highest of the " + std::to_string(blocks) + " blocks' medians, or wider where " +
+            signs + " lie further out. The interval shows how far the ratio moved during this run; ";
   else
-    text += "Its interval is " + signs +
-            ", from one spell of the machine: it shows how far the ratio moved between rounds, not how far it moves "
-            "over a run, and it does not promise where another run will put it: ";
-  text += "under other load, on another processor or after a rebuild a ratio can fall outside, and a tie can "
-          "break. \"=\" where the interval holds 1, then the next routine; the figures are the fastest's; our "
-          "yardsticks left out.";
+    text += "of " + signs + ", from one spell of the machine. The interval shows how far the ratio moved between "
+            "rounds, not over a run; ";
+  text += "it does not promise where another run will put it: under other load, on another processor or after a "
+          "rebuild a ratio can fall outside it, and a tie can break.\n"
+          "\"=\": tied, the interval holds 1; then the next routine. The figures are the fastest's; our yardsticks "
+          "are left out.";
   // How busy the machine was: each part where the platform tells it.
   std::vector<std::string> parts;
   if (busy.load_average)
     parts.push_back("load average " + Format("%.1f", *busy.load_average) + " on " + std::to_string(busy.processors) +
                     " processors");
-  if (busy.machine) parts.push_back("every processor " + Format("%.0f", 100 * *busy.machine) + "% busy");
-  const std::string own = busy.processor ? "its processor (" + std::to_string(*busy.processor) + ")"
-                                         : "a processor (it was not pinned to one)";
+  if (busy.machine) parts.push_back("all processors " + Format("%.0f", 100 * *busy.machine) + "% busy");
   if (busy.waited)
-    parts.push_back("the suite ready but " + own + " on other work " + Format("%.1f", 100 * *busy.waited) +
-                    "% of the time");
-  if (busy.stolen) parts.push_back(Format("%.1f", 100 * *busy.stolen) + "% of its processor's time stolen by the host");
+    parts.push_back("other work on the suite's processor" +
+                    (busy.processor ? " (" + std::to_string(*busy.processor) + ")" : std::string(" (not pinned)")) +
+                    " while the suite waited, " + Format("%.1f", 100 * *busy.waited) + "% of the time");
+  if (busy.stolen) parts.push_back("stolen by the host, " + Format("%.1f", 100 * *busy.stolen) + "% of that processor's time");
   if (busy.seconds > 0) {
-    text += " During the rounds' " + Format("%.1f", busy.seconds) + " s: ";
-    if (parts.empty()) text += "the platform tells nothing of the machine's load.";
-    for (std::size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "" : ", ") + parts[i] + (i + 1 == parts.size() ? "." : "");
+    text += "\nThe machine during the rounds' " + Format("%.1f", busy.seconds) + " s: ";
+    if (parts.empty()) text += "the platform tells nothing of its load.";
+    for (std::size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "" : "; ") + parts[i] + (i + 1 == parts.size() ? "." : "");
   }
   return text;
 }
@@ -183,7 +181,13 @@ std::string CeilingCheck(const std::vector<Set>& sets, const std::vector<Verdict
 std::vector<std::string> Printed(int Rounds, double BatchUs, const std::vector<Set>& sets,
                                  const std::vector<Verdict>& verdicts, const Busy& busy) {
   std::vector<std::string> lines{""};
-  for (std::string& line : Wrap(Heading(Rounds, BatchUs, busy), "  ")) lines.push_back(std::move(line));
+  // The heading's paragraphs, each wrapped on its own.
+  const std::string heading = Heading(Rounds, BatchUs, busy);
+  for (std::size_t at = 0; at <= heading.size();) {
+    const std::size_t end = std::min(heading.find('\n', at), heading.size());
+    for (std::string& line : Wrap(heading.substr(at, end - at), "  ")) lines.push_back(std::move(line));
+    at = end + 1;
+  }
   if (const std::string warning = BusyWarning(busy); !warning.empty())
     for (std::string& line : Wrap(warning, "  ")) lines.push_back(std::move(line));
   // A long line goes on under its routines' column; dependent calls after independent ones.

@@ -43,7 +43,7 @@ std::vector<std::string> BusyReasons(const Busy& busy);
 
 // What the rounds were and how they are judged, in plain words: Rounds rounds of batches of about
 // BatchUs, what the interval promises and what not, how busy the machine was, and a warning when
-// it was busy.
+// it was busy: paragraphs, one a line.
 std::string Heading(int Rounds, double BatchUs, const Busy& busy);
 // The warning, or empty.
 std::string BusyWarning(const Busy& busy);
