@@ -1,8 +1,9 @@
 // Google Benchmark's usual main, but a routine that returned a wrong result fails the run,
 // --list-rows prints the suite's routines with their rows' facts instead of running anything,
 // --list-sizes the sizes it measures (one a line, ascending), --paired times routines side by side,
-// --progress shows how far the suite is, --verdict_rounds=N first times each family side by side
-// and judges it (the verdicts: after the console table, and into the record as data),
+// --progress shows how far the suite is, --verdict_rounds=N times each family side by side, in
+// --verdict_blocks=B blocks spread over the run, and judges it (the verdicts: after the console
+// table, and into the record as data),
 // --report_cases keeps only the cases of the report's own calls, and the console table counts
 // 10^9 bytes to the GB; an argument that makes no sense, a filter that selects nothing, a record
 // or table that could not be written whole and a routine that beat the read limit fail the run
@@ -60,8 +61,8 @@ class Console : public benchmark::ConsoleReporter {
 };
 
 // Google Benchmark's JSON record with the verdicts beside its context and benchmarks, as data:
-// after the benchmarks' list, where its own end would close the record.
-// The verdicts come at the end, once the last block of their rounds has run.
+// after the benchmarks' list, where its own end would close the record, once the last block of
+// their rounds has run.
 class Record : public benchmark::JSONReporter {
  public:
   explicit Record(const std::function<std::string()>* verdicts) : verdicts_(verdicts) {}
