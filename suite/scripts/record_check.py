@@ -299,6 +299,21 @@ def check_verdicts(verdicts, rows, sizes):
     if not all(isinstance(line, str) for line in verdicts["lines"]):
         raise NotARecord(f"{where}: lines are not all strings")
     check_rounds(verdicts, where, rows, sizes)
+    # The blocks the rounds went in, and how busy the machine was meanwhile (records from before
+    # the blocks have neither).
+    if "blocks" in verdicts:
+        blocks = verdicts["blocks"]
+        if not isinstance(blocks, list) or not blocks or not all(fits(b, int) and b > 0 for b in blocks) \
+                or sum(blocks) != verdicts["rounds"]:
+            raise NotARecord(f"{where}: blocks {blocks!r} are not counts of rounds above 0 that make its "
+                             f"{verdicts['rounds']} rounds")
+    busy = verdicts.get("busy", {})
+    if not isinstance(busy, dict):
+        raise NotARecord(f"{where}: busy is {a(busy)}, not an object")
+    for share in ("waited", "stolen", "machine"):
+        value = busy.get(share)
+        if value is not None and not (fits(value, NUMBER) and 0 <= value <= 1):
+            raise NotARecord(f"{where}: busy's {share} is {value!r}, not a share from 0 to 1")
     for number, entry in enumerate(verdicts["sets"], 1):
         at = f"{where}, set {number} ({entry['family']} {entry['low']} to {entry['high']} B)"
         typed(at, entry, {"fastest": str, "gbps": NUMBER}, ["fastest", "gbps"])
@@ -331,10 +346,16 @@ def check_rounds(rounds, where, rows, sizes):
         if not isinstance(entry, dict):
             raise NotARecord(f"{where}: set {number} is {a(entry)}, not an object")
         typed(f"{where}, set {number}", entry, SET_FIELDS, SET_FIELDS)
-        where_set = f"{where}, set {number} ({entry['family']} {entry['low']} to {entry['high']} B)"
-        if (entry["family"], entry["low"], entry["high"]) in seen:
+        # A set of dependent calls (its mode "latency") beside one of independent calls of the same
+        # family and range; records from before the modes have none.
+        mode = entry.get("mode", "throughput")
+        where_set = f"{where}, set {number} ({entry['family']} {entry['low']} to {entry['high']} B" + \
+                    (", dependent calls)" if mode == "latency" else ")")
+        if mode not in ("throughput", "latency"):
+            raise NotARecord(f"{where_set}: its mode is {mode!r}, not throughput or latency")
+        if (entry["family"], entry["low"], entry["high"], mode) in seen:
             raise NotARecord(f"{where_set}: there twice")
-        seen.add((entry["family"], entry["low"], entry["high"]))
+        seen.add((entry["family"], entry["low"], entry["high"], mode))
         check_set(where_set, entry, n, by_routine, limit, sizes)
 
 
