@@ -23,8 +23,8 @@ class Blocks {
   Blocks(std::vector<std::vector<SizedBatch>> routines, std::vector<std::vector<uint32_t>> sizes, double BatchSeconds,
          int Rounds, int Count, uint32_t Seed);
 
-  int Count() const { return count_; }
-  int Run() const { return static_cast<int>(done_.size()); }
+  int Count() const { return count_; }  // at most Rounds: no block without a round
+  int Run() const { return static_cast<int>(done_.size()); }  // the blocks run so far
   // The next block: every set in an order drawn afresh, each its share of the rounds after one
   // untimed round (the caches may have been another's since its last block).
   void RunNext();
