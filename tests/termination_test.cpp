@@ -122,7 +122,13 @@ TEST(Crash, WhileTheOutputTakesNothingIsReportedFirstAndEndsTheRun) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (err.Read().empty() && kill(pid, 0) == 0 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_TRUE(kept::WaitsIn(pid, "poll")) << "the line came only after the save";
+  // It may not be in its wait yet when the line appears (under qemu the steps between are slow),
+  // but it is before the save's 2 seconds are up; a line written after the save never sees it.
+  const auto waiting = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  bool waits = false;
+  while (!(waits = kept::WaitsIn(pid, "poll")) && kill(pid, 0) == 0 && std::chrono::steady_clock::now() < waiting)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(waits) << "the line came only after the save";
   const process::Result r = process::Decode(process::WaitOrKill(pid, std::chrono::seconds(30)), {});
   close(full.read);
   EXPECT_FALSE(r.exited) << "exit code " << r.exitCode;
