@@ -192,7 +192,7 @@ class Records(WithFiles):
                 self.assertEqual(code, 0, output)
                 self.assertIn(counted, output)
                 self.assertIn("chance alone gives about 0", output)
-                self.assertIn("The records' contexts agree", output)
+                self.assertIn("The records were made alike", output)
                 self.assertEqual([line for line in output.splitlines() if len(line) > 120], [], output)
                 self.assertEqual(output.strip().splitlines()[-1][:len(verdict)], verdict, output)
                 with open(table) as f:
@@ -214,7 +214,7 @@ class Records(WithFiles):
                               os.path.join(self.directory.name, "compare.txt"))
         self.assertEqual(code, 0, output)
         self.assertIn(f"compiler: {record['context']['compiler']} -> Clang 14.0.6", output)
-        self.assertNotIn("contexts agree", output)
+        self.assertNotIn("made alike:", output)
 
 
 SIZES = [1, 4, 16, 64, 256, 1024, 4096, 16384, 51200, 65536]
@@ -275,8 +275,8 @@ VERDICTS = """\
 SHAPES = {3: [0.9, 1.0, 1.1], 4: [0.8, 0.95, 1.05, 1.2]}
 
 
-def made_record(families=FAMILIES, sizes=SIZES, counters=True, named_families=True):
-    """A record as the suite writes it (three repetitions and their aggregates per benchmark) of
+def made_record(families=FAMILIES, sizes=SIZES, counters=True, named_families=True, repetitions=3):
+    """A record as the suite writes it (Repetitions, spread evenly, and their aggregates per benchmark) of
     Families' figures at Sizes; with Counters, the clock's counters and context; without
     Named_families, rows as they were before they named their family."""
     rows = [dict(r) for r, _ in families]
@@ -300,11 +300,12 @@ def made_record(families=FAMILIES, sizes=SIZES, counters=True, named_families=Tr
             gbps *= shape[::-1 if r["family"] is None and r["kind"] == "reference" else 1][within.index(size)]
             gbps *= 0.5 if offset else 1
             name = f"BM_{r['routine']}{f'/off{offset}' if offset else ''}/{size}"
-            runs = [("iteration", None, gbps * (1 + d)) for d in (-spread, 0, spread)]
+            runs = [("iteration", None, gbps * (1 + spread * (2 * k / (repetitions - 1) - 1)))
+                    for k in range(repetitions)]
             runs += [("aggregate", "median", gbps)]
             for run_type, aggregate, rate in runs:
                 b = {"name": name + (f"_{aggregate}" if aggregate else ""), "run_name": name,
-                     "run_type": run_type, "repetitions": 3, "real_time": size / rate, "cpu_time": size / rate,
+                     "run_type": run_type, "repetitions": repetitions, "real_time": size / rate, "cpu_time": size / rate,
                      "time_unit": "ns", "bytes_per_second": rate * 1e9}
                 if aggregate:
                     b["aggregate_name"] = aggregate
@@ -312,7 +313,7 @@ def made_record(families=FAMILIES, sizes=SIZES, counters=True, named_families=Tr
                     b.update(core_ghz=GHZ, cycles_per_byte=GHZ / rate)
                 benchmarks.append(b)
             benchmarks.append({"name": name + "_cv", "run_name": name, "run_type": "aggregate",
-                               "aggregate_name": "cv", "aggregate_unit": "percentage", "repetitions": 3,
+                               "aggregate_name": "cv", "aggregate_unit": "percentage", "repetitions": repetitions,
                                "real_time": spread, "cpu_time": spread, "time_unit": "ns",
                                **({"core_ghz": 0.0, "cycles_per_byte": spread} if counters else {})})
     return {"context": context, "benchmarks": benchmarks}
@@ -485,7 +486,8 @@ class Families(WithFiles):
         # The same names and the same real times: nothing differs, and nothing is in one record only.
         self.assertNotIn("Only in", output)
         self.assertIn("0 of 200 benchmarks differ significantly (two-sided Mann-Whitney U test on the real time", output)
-        self.assertIn(" Verdict: no routine differs beyond the machine's drift", output)
+        self.assertIn(" platform: Linux x86_64 -> Windows 6.1 build 7601, 32-bit x86 (under Wine 8.0) ", output)
+        self.assertIn(" Verdict: none; the records were not made alike (another machine)", output)
 
     def test_comparison_compares_what_both_have_and_names_what_one_has(self):
         old = [entry for entry in FAMILIES if entry[0]["kind"] in ("ours", "library")]
@@ -502,6 +504,63 @@ class Families(WithFiles):
                       output)
         self.assertIn(f"of {6 * 10 * 2} benchmarks differ significantly", output)
         self.assertRegex(output, r"\nVerdict: ")
+
+    def test_comparison_judges_only_records_made_alike_and_names_how_they_differ(self):
+        # Four routines at two sizes, five repetitions each: pascal 12% slower in B, the others 2%,
+        # which made alike is a change of pascal beyond the drift.
+        chosen = [entry for entry in FAMILIES
+                  if entry[0]["routine"] in ("pascal", "crc32cfast", "CityHash64", "XXH3_64bits")]
+        a = made_record(chosen, [64, 1024], repetitions=5)
+        settings = "--benchmark_repetitions=5 --benchmark_min_time=0.005 --benchmark_enable_random_interleaving=true"
+        a["context"].update(host_name="vm", num_cpus=15, pinned_cpu="9", compiler="GNU 12.2.0", load_avg=[2.0, 2.5, 3.0],
+                            suite_arguments=f"--progress {settings} --report_cases --verdict_rounds=201 "
+                                            "--benchmark_out=build/.suite-run-a/bench.json")
+        for b in a["benchmarks"]:
+            slow(b, 1 / 1.12 if b["run_name"].startswith("BM_pascal/") else 1 / 1.02)
+        path = self.write("made-alike.json", a)
+        judged = "Verdict: pascal (+12.0%, drift +2.0%) differs beyond the machine's drift."
+        refused = "Verdict: none; the records were not made alike ({}): make both on one machine, pinned to one"
+        for what, context, lines, verdict in (
+                ("made alike, written elsewhere", {"suite_arguments": a["context"]["suite_arguments"].replace(
+                    "suite-run-a", "suite-run-b")}, ["The records were made alike: Test processor on vm, pinned to 9"],
+                 judged),
+                ("at a load a little higher", {"load_avg": [5.5, 3.0, 3.0]}, ["The records were made alike"], judged),
+                ("pinned to another processor", {"pinned_cpu": "10"},
+                 ["  pinned_cpu: 9 -> 10\n", "So no routine is judged: the records were pinned to different processors "
+                  "(9 -> 10)"], refused.format("pinned 9 -> 10")),
+                ("not pinned", {"pinned_cpu": "none"}, ["  pinned_cpu: 9 -> none\n"], refused.format("pinned 9 -> none")),
+                ("another machine", {"cpu_model": "Intel Xeon"}, ["  cpu_model: Test processor -> Intel Xeon\n"],
+                 refused.format("another machine")),
+                ("another minimum time", {"suite_arguments": f"{settings} --report_cases".replace("0.005", "0.05")},
+                 ["  the suite's settings: --benchmark_enable_random_interleaving=true --benchmark_min_time=0.005 ->\n"
+                  "    --benchmark_enable_random_interleaving=true --benchmark_min_time=0.05\n"],
+                 refused.format("other settings of the timing")),
+                ("a far higher load", {"load_avg": [9.0, 3.0, 3.0]},
+                 ["  load (1-minute average): 2.0 -> 9.0 of 15 processors\n"], refused.format("another load")),
+                ("another compiler", {"compiler": "Clang 14.0.6"},
+                 ["  compiler: GNU 12.2.0 -> Clang 14.0.6\n", "The builds differ (compiler): a routine that differs"],
+                 judged),
+                ("every case against the report's", {"suite_arguments": settings},
+                 ["  cases: the report's cases (--report_cases) -> every case (BENCH=full); what both ran is compared\n"],
+                 judged),
+                ("another count of repetitions", {"suite_arguments": f"{settings} --report_cases".replace("=5", "=9")},
+                 ["  repetitions: 5 -> 9\n"], judged)):
+            with self.subTest(what):
+                b = copy.deepcopy(a)
+                b["context"].update(context)
+                for entry in b["benchmarks"]:
+                    slow(entry, 1.12 if entry["run_name"].startswith("BM_pascal/") else 1.02)
+                code, output = script("compare_runs.py", path, self.write("b.json", b),
+                                      os.path.join(self.directory.name, "compare.txt"))
+                self.assertEqual(code, 0, output)
+                for line in lines:
+                    self.assertIn(line, output)
+                self.assertEqual("So no routine is judged" in output, verdict != judged, output)
+                self.assertEqual("made alike:" in output, "made alike" in lines[0], output)
+                self.assertIn("4 of 16 benchmarks differ significantly", output)
+                self.assertTrue(" ".join(output.split("\nVerdict: ")[-1].split()).startswith(
+                    " ".join(verdict.split())[len("Verdict: "):]), output)
+                self.assertEqual([line for line in output.splitlines() if len(line) > 120], [], output)
 
 # The verdicts' rounds of a record: nine rounds (the interval from the ratios ranked 2 and 8), each
 # routine's time at each size its time over the first routine's there times a factor of its own for

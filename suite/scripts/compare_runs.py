@@ -5,8 +5,11 @@
 
 Google's compare.py (Debian's libbenchmark-tools) does the comparison: for every benchmark the
 change of each repetition's time and of the aggregates, and a two-sided Mann-Whitney U test over
-the repetitions of both records. Its whole table goes to TABLE. This prints how the records'
-contexts differ (or that they agree), the core's clock of each where measured, the routines and
+the repetitions of both records. Its whole table goes to TABLE. This prints first how the records
+were made differently (or that they were made alike): on another machine, pinned to another
+processor, with other settings of the timing or at a load far apart, no routine is judged and the
+verdict is "none", with why; other builds, cases or counts of repetitions are judged, over what both
+records ran, and named. Then the core's clock of each where measured, the routines and
 benchmarks only one record has (what both have is compared), how many benchmarks the U test on
 the processor time (which the suite's GB/s are computed from; the real time where a record was
 timed by it, as on Windows) finds significant at P against
@@ -30,10 +33,26 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import suite_results  # noqa: E402
 
 COMPARE = "/usr/share/benchmark/compare.py"
-# The context keys that make two records measure different things, and after them every
-# library's version ("..._version") either record names.
-CONTEXT = ["timed_by", "host_name", "cpu_model", "num_cpus", "mhz_per_cpu", "pinned_cpu", "compiler",
-           "build_type", "build_flags", "hashbench_version"]
+# What two records were made under, by what a difference in it does to the verdict. The machine's
+# and the processor's: another machine, or another processor of this one (its own neighbours, its
+# own spells of the host), moves routines unalike by more than the margin, which no drift measured
+# inside one record can tell from a change of the code, so no routine is judged. The build's
+# (these, and every library's version, "..._version"): what a comparison of builds is for, so the
+# routines are judged between the builds and the line says so.
+MACHINE = ["platform", "timed_by", "host_name", "cpu_model", "vector_width", "num_cpus", "mhz_per_cpu"]
+PROCESSOR = ["pinned_cpu"]
+BUILD = ["compiler", "build_type", "build_flags", "hashbench_version"]
+# The suite's arguments that change neither what is timed nor how (where the record goes, the
+# console, the verdicts' rounds before the benchmarks), and those that choose the cases. Any other
+# (the minimum time, the interleaving) times the benchmarks otherwise: no routine is judged. The
+# count of repetitions only makes the U test weaker or stronger.
+UNTIMED = ("--benchmark_out=", "--benchmark_out_format=", "--progress", "--benchmark_display_aggregates_only",
+           "--benchmark_format=", "--benchmark_color", "--benchmark_counters_tabular", "--verdict_")
+REPETITIONS = "--benchmark_repetitions="
+# Loads (the 1-minute average) further apart than this share of the processors: one record was made
+# on a machine far busier than the other, which slows routines unalike (the throughput-bound ones
+# more), so no routine is judged.
+LOAD_APART = 0.25
 
 LISTED = 20  # significant differences printed; the table has them all
 
@@ -65,6 +84,97 @@ def one_record_only(old, new):
     return lines
 
 
+def arguments(record):
+    """The words of a record's suite_arguments that time the benchmarks, the cases they choose, and
+    the count of repetitions; None for each where the record names no arguments."""
+    text = record.get("context", {}).get("suite_arguments")
+    if text is None:
+        return None, None, None
+    words = [] if text == "none" else text.split()
+    timing = sorted(w for w in words if not w.startswith(UNTIMED) and not w.startswith(REPETITIONS)
+                    and w != "--report_cases" and not w.startswith("--benchmark_filter="))
+    filters = [w.split("=", 1)[1] for w in words if w.startswith("--benchmark_filter=")]
+    cases = (f"the benchmarks of /{filters[-1]}/" if filters else
+             "the report's cases (--report_cases)" if "--report_cases" in words else "every case (BENCH=full)")
+    repetitions = next((w.split("=", 1)[1] for w in reversed(words) if w.startswith(REPETITIONS)), "1")
+    return " ".join(timing) or "none", cases, repetitions
+
+
+def load(record):
+    """A record's 1-minute load average, or None."""
+    value = record.get("context", {}).get("load_avg")
+    return value[0] if isinstance(value, list) and value and isinstance(value[0], (int, float)) else None
+
+
+def conditions(old, new):
+    """How the records were made differently, as lines "what: A -> B": those for which no routine is
+    judged (machine, processor, settings of the timing, load), and those that leave the routines
+    judged (the build, the cases, the count of repetitions). A key only one record names is shown,
+    and judged as if alike: an older record may not have it."""
+    contexts = [r.get("context", {}) for r in (old, new)]
+    versions = sorted({key for c in contexts for key in c if key.endswith("_version")} - set(BUILD))
+
+    def lines(keys):
+        return [f"{key}: {a if a is not None else 'not recorded'} -> {b if b is not None else 'not recorded'}"
+                for key, a, b in ((key, contexts[0].get(key), contexts[1].get(key)) for key in keys) if a != b]
+
+    apart, judged = lines(MACHINE + PROCESSOR), lines(BUILD + versions)
+    (timing_a, cases_a, reps_a), (timing_b, cases_b, reps_b) = arguments(old), arguments(new)
+    if timing_a != timing_b:
+        apart.append(f"the suite's settings: {timing_a} -> {timing_b}")
+    if cases_a is not None and cases_b is not None and cases_a != cases_b:
+        judged.append(f"cases: {cases_a} -> {cases_b}; what both ran is compared")
+    if reps_a is not None and reps_b is not None and reps_a != reps_b:
+        judged.append(f"repetitions: {reps_a} -> {reps_b}")
+    loads = [load(r) for r in (old, new)]
+    if None not in loads and loads_apart(old, new):
+        apart.append(f"load (1-minute average): {loads[0]:.1f} -> {loads[1]:.1f} of {contexts[0].get('num_cpus')} "
+                     "processors")
+    return apart, judged
+
+
+def loads_apart(old, new):
+    loads = [load(r) for r in (old, new)]
+    cpus = old.get("context", {}).get("num_cpus")
+    return (None not in loads and isinstance(cpus, int) and cpus > 0
+            and abs(loads[0] - loads[1]) > max(1.0, LOAD_APART * cpus))
+
+
+def refusals(old, new):
+    """What the records differ in that leaves no routine judged, in a few words each."""
+    contexts = [r.get("context", {}) for r in (old, new)]
+
+    def differs(keys):
+        return any(None not in (contexts[0].get(k), contexts[1].get(k)) and contexts[0].get(k) != contexts[1].get(k)
+                   for k in keys)
+
+    words = []
+    if differs(MACHINE):
+        words.append("another machine")
+    if differs(PROCESSOR):
+        words.append(f"pinned {contexts[0]['pinned_cpu']} -> {contexts[1]['pinned_cpu']}")
+    timing = [arguments(r)[0] for r in (old, new)]
+    if None not in timing and timing[0] != timing[1]:
+        words.append("other settings of the timing")
+    if loads_apart(old, new):
+        words.append("another load")
+    return words
+
+
+def refused(old, new):
+    """Why no routine is judged, a clause each; none when the records were made alike enough."""
+    clauses = {
+        "another machine": "the records come from different machines, whose routines differ unalike",
+        "other settings of the timing": "the suite timed its benchmarks with other settings",
+        "another load": "the machine's load differed by more than a quarter of its processors, which slows "
+                        "routines unalike",
+    }
+    return [clauses.get(word, f"the records were pinned to different processors ({word[7:]}), and two processors "
+                              "of a shared machine differ by more than the margin, unalike from routine to routine, "
+                              "which no drift within one record shows")
+            for word in refusals(old, new)]
+
+
 def say(text):
     """Prints a line of prose wrapped at 120 characters, the console's width."""
     print(textwrap.fill(text, 120, break_on_hyphens=False, break_long_words=False))
@@ -92,25 +202,31 @@ def main():
     except OSError as e:
         sys.exit(f"compare_runs: cannot write {args.table}: {e.strerror or e}")
 
-    versions = sorted({key for r in (old, new) for key in r.get("context", {}) if key.endswith("_version")}
-                      - set(CONTEXT))
-    differences = [(key, old.get("context", {}).get(key), new.get("context", {}).get(key))
-                   for key in CONTEXT + versions]
-    differences = [(key, a, b) for key, a, b in differences if a != b]
     # Records made before they named their platform are taken to be of the same one.
     platforms = [r.get("context", {}).get("platform") for r in (old, new)]
     if all(platforms) and platforms[0] != platforms[1]:
         say(f"The platforms differ: {platforms[0]} -> {platforms[1]}; much of what differs below is the "
             "platform's, not the routines'.")
-    if differences:
-        print("The records' contexts differ:")
-        for key, a, b in differences:
-            print(f"  {key}: {a} -> {b}")
+    apart, judged = conditions(old, new)
+    if apart or judged:
+        print("The records were not made alike (A -> B):")
+        for line in apart + judged:
+            print(textwrap.fill(line, 120, initial_indent="  ", subsequent_indent="    ", break_on_hyphens=False,
+                                break_long_words=False))
     else:
         c = old.get("context", {})
-        say(f"The records' contexts agree: {c.get('cpu_model', '?')} on {c.get('host_name', '?')}, "
-              f"pinned to {c.get('pinned_cpu', '?')}; {c.get('compiler', '?')} {c.get('build_flags', '')}; "
-              f"the same library versions.")
+        say(f"The records were made alike: {c.get('cpu_model', '?')} on {c.get('host_name', '?')}, "
+            f"pinned to {c.get('pinned_cpu', '?')}; {c.get('compiler', '?')} {c.get('build_flags', '')}; "
+            f"the same library versions, cases and settings.")
+    reasons = refused(old, new)
+    if reasons:
+        say("So no routine is judged: " + "; ".join(reasons) + ". The changes below are the records', not the "
+            "routines'.")
+    elif judged:
+        builds = [line.split(":")[0] for line in judged if line.split(":")[0] not in ("cases", REPETITIONS[2:-1])]
+        if builds:
+            say(f"The builds differ ({', '.join(builds)}): a routine that differs below differs between these builds; "
+                "a change common to every routine counts as the machine's drift.")
 
     # A record timed by the real time (Windows) has figures of the real time only, and names
     # ending in /real_time: both records are then compared by the real time, under the names
@@ -187,6 +303,7 @@ def main():
         routine["tested"] += 1
         if d["name"] in medians:
             routine["changes"].append(medians[d["name"]])
+    reasons = refused(old, new)
     differ = []
     for name, r in routines.items():
         r["median"] = statistics.median(r["changes"]) if r["changes"] else None
@@ -195,6 +312,7 @@ def main():
                                        alternative="greater").pvalue < args.alpha
         r["differs"] = (r["beyond_chance"] and r["median"] is not None
                         and abs(r["median"] - (r["drift"] or 0.0)) > args.margin)
+        r["differs"] = r["differs"] and not reasons
         if r["differs"]:
             differ.append(name)
 
@@ -221,7 +339,10 @@ def main():
         print("With one routine only, there is no other to tell the machine's drift by: its change is "
               "taken against none.")
     overall = statistics.median(c for r in routines.values() for c in r["changes"]) if medians else 0.0
-    if differ:
+    if reasons:
+        say(f"Verdict: none; the records were not made alike ({', '.join(refusals(old, new))}): make both on one "
+            f"machine, pinned to one processor (BENCH_CPU=N), with the same settings, at a like load.")
+    elif differ:
         say("Verdict: " + ", ".join(f"{name} ({percent(routines[name]['median'])}, drift "
                                        f"{percent(routines[name]['drift'])})" for name in differ)
               + f" differ{'s' if len(differ) == 1 else ''} beyond the machine's drift.")
