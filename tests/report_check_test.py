@@ -119,6 +119,9 @@ class ReportCheck(unittest.TestCase):
         code, output = self.check(sizes=tuple(range(16400, 51200, 1200)))
         self.assertEqual(code, 0, output)
         self.assertIn("58 passes of 16,400 to 50,000 bytes in 2 runs", output)
+        # A line as each round ends, the passes counted so far: 29 a run.
+        self.assertRegex(output, r"until 3 passes\nof 16,384 bytes or more:\n  round 1: 29 passes in \d+ s\n"
+                                 r"  round 2: 58 passes in \d+ s\n")
         self.assertEqual([line for line in output.splitlines() if len(line) > 120], [], output)
 
     def test_cases(self):

@@ -27,6 +27,7 @@ import statistics
 import subprocess
 import sys
 import textwrap
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import record_check  # noqa: E402
@@ -151,6 +152,11 @@ def main():
     rows = {r["label"]: r["routine"] for r in row_table.report_rows(suite_rows(args.benchmarks, args.timeout))}
     # Each compared pass with the suite's figures of its own round: (size, {label: us}, best).
     passes = []
+    # A round takes a few seconds: a line as each ends, so that the check never waits unannounced.
+    print(textwrap.fill(f"report_check: rounds of the suite's {len(rows) * len(sizes)} benchmarks of the report's "
+                        f"routines, then hashbench, at least {min(args.rounds, args.runs)}, until {args.passes} "
+                        f"passes of {args.min_size:,} bytes or more:", 120, break_on_hyphens=False), flush=True)
+    started = time.monotonic()
     for done in range(1, args.runs + 1):
         best = measure_suite(args.benchmarks, rows, sizes, args.timeout)
         code, out, err = execute([args.hashbench], args.timeout)
@@ -158,6 +164,7 @@ def main():
             sys.exit(f"report_check: {args.hashbench} exited with {code}: {err.decode(errors='replace').strip()}")
         passes += [(size, us, best) for size, us in parse_report(out.decode("ascii", errors="replace"), rows)
                    if size >= args.min_size]
+        print(f"  round {done}: {len(passes)} passes in {time.monotonic() - started:.0f} s", flush=True)
         if len(passes) >= args.passes and done >= min(args.rounds, args.runs):
             break
     if len(passes) < args.passes:
