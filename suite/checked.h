@@ -57,6 +57,24 @@ class StreamCheck : public WriteCheck {
   }
 };
 
+// Text written to a stream, each write checked as a reporter's calls are, and flushed, so that
+// what was written is out before the next wait: the side-by-side mode's table.
+class CheckedWrites : public WriteCheck {
+ public:
+  explicit CheckedWrites(std::ostream& out) : out_(out) {}
+  // False once a write has failed (Failure() says why); nothing is written after it.
+  bool Write(const std::string& text) {
+    if (!Failure().empty()) return false;
+    errno = 0;
+    out_ << text;
+    Check(out_);
+    return Failure().empty();
+  }
+
+ private:
+  std::ostream& out_;
+};
+
 // Reporter Base, each of its calls checked.
 template <class Base>
 class Checked : public Base, public WriteCheck {

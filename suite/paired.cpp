@@ -1,11 +1,14 @@
 #include "suite/paired.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <vector>
 
+#include "suite/checked.h"
 #include "suite/suite.h"
 
 namespace suite {
@@ -41,6 +44,19 @@ bool Number(const std::string& text, unsigned long Least, unsigned long Most, un
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 10) return false;
   value = std::strtoul(text.c_str(), nullptr, 10);
   return value >= Least && value <= Most;
+}
+
+// Text formatted as printf formats it, of any length.
+__attribute__((format(printf, 1, 2))) std::string Text(const char* format, ...) {
+  va_list args, again;
+  va_start(args, format);
+  va_copy(again, args);
+  const int length = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+  if (length > 0) std::vsnprintf(&text[0], text.size() + 1, format, again);
+  va_end(again);
+  return text;
 }
 
 bool Fail(const std::string& message) {
@@ -128,27 +144,36 @@ int RunPaired(int argc, char** argv) {
   std::vector<rounds::Batch> batches;
   for (const Entrant* entrant : entrants) batches.push_back(entrant->batch);
 
+  // Every write checked, as the suite's others are: a full disk or a closed pipe is one line and
+  // status 1, not a silent success or a death by SIGPIPE, and ends the rounds still to come.
+  ClosedPipesFailWrites();
+  CheckedWrites out(std::cout);
+  const auto refused = [&out] {
+    std::fprintf(stderr, "hashbench_benchmarks: cannot write to standard output: %s\n", out.Failure().c_str());
+    return 1;
+  };
   const std::string& base = options.routines[0];
   const rounds::Summary shape = rounds::Summarize(std::vector<double>(options.rounds, 1.0));
   // Within 120 characters a line, as every line of ours on the console.
-  std::printf("paired: %d rounds over %s bytes at %u from a 64-byte boundary; each round a batch of\n"
-              "  about %.0f us per routine, in random order (seed %u)\n",
-              options.rounds, options.content == Content::Zeros ? "zero" : "random", options.offset,
-              options.batch_us, options.seed);
-  std::printf("paired: ratio, the median over the rounds of each routine's time per call over %s's;\n"
-              "  interval, the ratios ranked %d and %d of %d (%.1f%% for the median, a sign test's);\n"
-              "  faster, the rounds below 1\n",
-              base.c_str(), shape.rank, options.rounds + 1 - shape.rank, options.rounds, 100 * shape.coverage);
   std::size_t width = 7;
   for (const std::string& routine : options.routines) width = std::max(width, routine.size());
-  std::printf("%8s  %-*s %12s %8s %19s %12s\n", "size", static_cast<int>(width), "routine", "ns per call", "ratio",
-              "interval", "faster");
+  if (!out.Write(Text("paired: %d rounds over %s bytes at %u from a 64-byte boundary; each round a batch of\n"
+                      "  about %.0f us per routine, in random order (seed %u)\n",
+                      options.rounds, options.content == Content::Zeros ? "zero" : "random", options.offset,
+                      options.batch_us, options.seed)) ||
+      !out.Write(Text("paired: ratio, the median over the rounds of each routine's time per call over %s's;\n"
+                      "  interval, the ratios ranked %d and %d of %d (%.1f%% for the median, a sign test's);\n"
+                      "  faster, the rounds below 1\n",
+                      base.c_str(), shape.rank, options.rounds + 1 - shape.rank, options.rounds,
+                      100 * shape.coverage)) ||
+      !out.Write(Text("%8s  %-*s %12s %8s %19s %12s\n", "size", static_cast<int>(width), "routine", "ns per call",
+                      "ratio", "interval", "faster")))
+    return refused();
   for (uint32_t size : options.sizes) {
     const Case c{Mode::Throughput, options.content, options.offset, size};
     for (const Entrant* entrant : entrants) {
       const std::string verdict = CheckEntrant(*entrant, c);
       if (!verdict.empty()) {
-        std::fflush(stdout);
         Fail(entrant->routine + " at " + std::to_string(size) + " bytes: " + verdict);
         return 1;
       }
@@ -157,19 +182,21 @@ int RunPaired(int argc, char** argv) {
     std::vector<uint32_t> calls;
     for (const rounds::Batch& batch : batches) calls.push_back(rounds::CallsFor(batch, bytes, size, options.batch_us * 1e-6));
     const auto times = rounds::Interleave(batches, calls, bytes, size, options.rounds, options.seed + size);
+    std::string lines;
     for (std::size_t i = 0; i < entrants.size(); ++i) {
       std::vector<double> own;
       for (const auto& row : times) own.push_back(row[i]);
       const double ns = 1e9 * rounds::Summarize(own).median;
-      std::printf("%8u  %-*s %12.1f", static_cast<unsigned>(size), static_cast<int>(width), options.routines[i].c_str(), ns);
+      lines += Text("%8u  %-*s %12.1f", static_cast<unsigned>(size), static_cast<int>(width),
+                    options.routines[i].c_str(), ns);
       if (i == 0) {
-        std::printf("\n");
+        lines += "\n";
         continue;
       }
       const rounds::Summary s = rounds::Summarize(rounds::Ratios(times, i, 0));
-      std::printf(" %8.3f %8.3f to %6.3f %5d of %d\n", s.median, s.low, s.high, s.faster, s.rounds);
+      lines += Text(" %8.3f %8.3f to %6.3f %5d of %d\n", s.median, s.low, s.high, s.faster, s.rounds);
     }
-    std::fflush(stdout);
+    if (!out.Write(lines)) return refused();
   }
   return 0;
 }

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """The suite's side-by-side mode from a short real run: its table has a line per size and routine
 in the order asked for, each later routine's ratio over the first, and a bad option or an unknown
-routine is an error with exit status 1 and no table.
+routine is an error with exit status 1 and no table; a table that cannot be written (a full disk,
+a pipe without a reader, a closed descriptor) is one line and status 1, not a silent success or a
+death by SIGPIPE.
 
     paired_test.py HASHBENCH_BENCHMARKS
 """
 
+import os
 import re
 import subprocess
 import sys
@@ -61,6 +64,29 @@ class Paired(unittest.TestCase):
             self.assertEqual(done.returncode, 1, args)
             self.assertEqual(done.stdout, "", args)
             self.assertRegex(done.stderr, "^hashbench_benchmarks: " + re.escape(message), args)
+
+    def test_a_table_that_cannot_be_written_is_one_line_and_status_1(self):
+        def no_reader():
+            read, write = os.pipe()
+            os.close(read)
+            return write
+
+        args = [SUITE, "--paired=crc32cfast,CityHash64", "--paired_sizes=64,1024", "--paired_rounds=3"]
+        for what, output, reason in (("a full disk", lambda: os.open("/dev/full", os.O_WRONLY), "No space left on device"),
+                                     ("a pipe without a reader", no_reader, "Broken pipe"),
+                                     ("a closed descriptor", lambda: None, "Bad file descriptor")):
+            with self.subTest(what):
+                descriptor = output()
+                try:
+                    # The child's SIGPIPE as a shell leaves it, ending a process that does not ask otherwise.
+                    done = subprocess.run(args, stdout=descriptor if descriptor is not None else subprocess.DEVNULL,
+                                          stderr=subprocess.PIPE, text=True,
+                                          preexec_fn=None if descriptor is not None else lambda: os.close(1))
+                finally:
+                    if descriptor is not None:
+                        os.close(descriptor)
+                self.assertEqual((done.returncode, done.stderr),
+                                 (1, f"hashbench_benchmarks: cannot write to standard output: {reason}\n"))
 
 
 if __name__ == "__main__":
