@@ -97,14 +97,14 @@ test-s390x: ## the big-endian s390x cross build's tests under qemu-user [cross s
 bench: bench-configure ## the suite's verdicts, the report check, a summary; BENCH=full every case [run bench]
 	@$(PYTHON) suite/scripts/run_suite.py --name="make $@" --busy $(BUILD)
 	@$(call build,$(BUILD),hashbench hashbench_benchmarks) >$(BUILD)/bench-build.log 2>&1; \
-	  status=$$?; $(call quiet,$(BUILD)/bench-build.log); [ $$status -ne 0 ] || { $(call built,make $@); }; exit $$status
+	  status=$$?; $(call quiet,$(BUILD)/bench-build.log); [ $$status -ne 0 ] || { $(call built,make $@,configured and built); }; exit $$status
 	@$(PYTHON) suite/scripts/run_suite.py --name="make $@" $(suite_settings) --report-check=$(BUILD)/hashbench \
 	  $(BUILD) -- $(BUILD)/suite/hashbench_benchmarks
 
 # Routines side by side in one process, each one's time over the first's (docs/suite.md).
 paired: bench-configure ## PAIRED=A,B[,...]: the suite's routines side by side, each over the first [run bench]
 	@$(call build,$(BUILD),hashbench_benchmarks) >$(BUILD)/bench-build.log 2>&1; \
-	  status=$$?; $(call quiet,$(BUILD)/bench-build.log); [ $$status -ne 0 ] || { $(call built,make $@); }; exit $$status
+	  status=$$?; $(call quiet,$(BUILD)/bench-build.log); [ $$status -ne 0 ] || { $(call built,make $@,configured and built); }; exit $$status
 	@set -f; $${HB_BENCH_CPU:+taskset -c "$$HB_BENCH_CPU"} $(BUILD)/suite/hashbench_benchmarks \
 	  "--paired=$$HB_PAIRED" $$HB_PAIRED_ARGS
 
@@ -161,7 +161,8 @@ win32: ## the 32-bit Windows build: build-win32/dist and its zip [win32 sources-
 	     "-DHASHBENCH_SUITE_ARGS=$$HB_BENCH_ARGS $$HB_VERDICT_ARGS"); } \
 	   >>$(WIN32_LOG) 2>&1 || $(win32_failed)
 	@echo "make win32: building the program, the DLLs, the suite and the tests ($(WIN32_BUILD_TIMES))"; \
-	 $(call build,$(WIN32_BUILD)) >>$(WIN32_LOG) 2>&1 || $(win32_failed); $(call built,make win32)
+	 started=$$(date +%s%N); $(call build,$(WIN32_BUILD)) >>$(WIN32_LOG) 2>&1 || $(win32_failed); \
+	 $(call built,make win32,built,$$started)
 	@echo "make win32: the folder and its zip"; $(call build,$(WIN32_BUILD),dist) >>$(WIN32_LOG) 2>&1 || $(win32_failed)
 	@echo "The Windows folder: $(WIN32_BUILD)/dist/"
 	@echo "Zipped: $$(ls -t $(WIN32_BUILD)/hashbench*-win32.zip | head -n 1)"
@@ -261,8 +262,9 @@ space := $(subst ,, )
 BENCH_BUILD_TIMES := a new build directory about 15 s, a rerun with nothing to rebuild about 1 s
 WIN32_BUILD_TIMES := a new build directory about 30 s, a rerun with nothing to rebuild about 1 s
 MAKE_STARTED := $(shell date +%s%N)
-# $(call built,WHAT): "WHAT: ready, N.N s after make started" (shell text, for a recipe).
-built = t=$$(( ($$(date +%s%N) - $(MAKE_STARTED)) / 100000000 )); echo "$(1): built, $$((t / 10)).$$((t % 10)) s after make started"
+# $(call built,WHAT,DONE,START): "WHAT: DONE in N.N s", the time since START (date +%s%N; by default
+# since this make started), as shell text for a recipe.
+built = t=$$(( ($$(date +%s%N) - $(or $(3),$(MAKE_STARTED))) / 100000000 )); echo "$(1): $(2) in $$((t / 10)).$$((t % 10)) s"
 # What a failed step of make win32 shows: the log's end and where the rest is.
 win32_failed = { tail -n 30 $(WIN32_LOG); echo "make win32: failed; its whole output is in $(WIN32_LOG)"; exit 1; }
 # $(call install,PURPOSE...): the missing packages of those purposes of tools/packages.txt.

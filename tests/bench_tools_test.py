@@ -513,8 +513,9 @@ class Families(WithFiles):
         a = made_record(chosen, [64, 1024], repetitions=5)
         settings = "--benchmark_repetitions=5 --benchmark_min_time=0.005 --benchmark_enable_random_interleaving=true"
         a["context"].update(host_name="vm", num_cpus=15, pinned_cpu="9", compiler="GNU 12.2.0", load_avg=[2.0, 2.5, 3.0],
-                            suite_arguments=f"--progress {settings} --report_cases --verdict_rounds=201 "
-                                            "--benchmark_out=build/.suite-run-a/bench.json")
+                            suite_arguments=f"--progress {settings} --verdict_rounds=201 --benchmark_out=build/.suite-"
+                                            "run-a/bench.json --benchmark_filter=^BM_(pascal|crc32cfast|CityHash64|"
+                                            "XXH3_64bits)/[0-9]+(/real_time)?$")
         for b in a["benchmarks"]:
             slow(b, 1 / 1.12 if b["run_name"].startswith("BM_pascal/") else 1 / 1.02)
         path = self.write("made-alike.json", a)
@@ -541,7 +542,10 @@ class Families(WithFiles):
                  ["  compiler: GNU 12.2.0 -> Clang 14.0.6\n", "The builds differ (compiler): a routine that differs"],
                  judged),
                 ("every case against the report's", {"suite_arguments": settings},
-                 ["  cases: the report's cases (--report_cases) -> every case (BENCH=full); what both ran is compared\n"],
+                 ["  cases: the report's cases (make bench) -> every case (BENCH=full); what both ran is compared\n"],
+                 judged),
+                ("a filter of one's own", {"suite_arguments": f"{settings} --benchmark_filter=^BM_pascal/"},
+                 ["  cases: the report's cases (make bench) -> the benchmarks of /^BM_pascal//; what both ran is compared"],
                  judged),
                 ("another count of repetitions", {"suite_arguments": f"{settings} --report_cases".replace("=5", "=9")},
                  ["  repetitions: 5 -> 9\n"], judged)):

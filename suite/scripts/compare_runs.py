@@ -22,6 +22,7 @@ benchmarks. The last line is the verdict.
 
 import json
 import os
+import re
 import statistics
 import subprocess
 import sys
@@ -49,6 +50,9 @@ BUILD = ["compiler", "build_type", "build_flags", "hashbench_version"]
 UNTIMED = ("--benchmark_out=", "--benchmark_out_format=", "--progress", "--benchmark_display_aggregates_only",
            "--benchmark_format=", "--benchmark_color", "--benchmark_counters_tabular", "--verdict_")
 REPETITIONS = "--benchmark_repetitions="
+# The filter --report_cases becomes in the suite's arguments: every routine, independent calls over
+# zero bytes at an aligned start.
+REPORT_CASES = re.compile(r"\^BM_\([^()]*\)/\[0-9\]\+\(/real_time\)\?\$")
 # Loads (the 1-minute average) further apart than this share of the processors: one record was made
 # on a machine far busier than the other, which slows routines unalike (the throughput-bound ones
 # more), so no routine is judged.
@@ -94,8 +98,9 @@ def arguments(record):
     timing = sorted(w for w in words if not w.startswith(UNTIMED) and not w.startswith(REPETITIONS)
                     and w != "--report_cases" and not w.startswith("--benchmark_filter="))
     filters = [w.split("=", 1)[1] for w in words if w.startswith("--benchmark_filter=")]
-    cases = (f"the benchmarks of /{filters[-1]}/" if filters else
-             "the report's cases (--report_cases)" if "--report_cases" in words else "every case (BENCH=full)")
+    report = "--report_cases" in words or (filters and REPORT_CASES.fullmatch(filters[-1]))
+    cases = ("the report's cases (make bench)" if report else
+             f"the benchmarks of /{filters[-1]}/" if filters else "every case (BENCH=full)")
     repetitions = next((w.split("=", 1)[1] for w in reversed(words) if w.startswith(REPETITIONS)), "1")
     return " ".join(timing) or "none", cases, repetitions
 
