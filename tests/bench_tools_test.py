@@ -14,6 +14,7 @@ is one line on standard error and a non-zero exit, never a traceback or a record
 """
 
 import copy
+import hashlib
 import json
 import math
 import os
@@ -319,6 +320,25 @@ def made_record(families=FAMILIES, sizes=SIZES, counters=True, named_families=Tr
     return {"context": context, "benchmarks": benchmarks}
 
 
+def png_text(path):
+    """The text chunks of the PNG at Path (tEXt, and iTXt uncompressed), as {key: text}."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", path
+    texts, at = {}, 8
+    while at < len(data):
+        length, kind = int.from_bytes(data[at:at + 4], "big"), data[at + 4:at + 8]
+        body = data[at + 8:at + 8 + length]
+        if kind == b"tEXt":
+            key, _, value = body.partition(b"\0")
+            texts[key.decode("latin-1")] = value.decode("latin-1")
+        elif kind == b"iTXt" and body.split(b"\0", 1)[1][:1] == b"\0":
+            key, rest = body.split(b"\0", 1)
+            texts[key.decode("latin-1")] = rest[2:].split(b"\0", 2)[2].decode()
+        at += 12 + length
+    return texts
+
+
 def verdicts(output):
     """The verdict lines of a summary, after their heading, each on one line."""
     heading = "Fastest by family and sizes, of the calls above (each routine's median over the range's sizes; " \
@@ -455,6 +475,57 @@ class Families(WithFiles):
                 self.assertFalse(legend.overlaps(panel.get_window_extent()), panel.get_title())
             for other in legends[i + 1:]:
                 self.assertFalse(legend.overlaps(other))
+
+    def test_chart_draws_the_relative_panels_from_the_rounds_with_a_key_and_footer_that_fit(self):
+        document = made_record()
+        document["context"].update(verdict_rounds=json.dumps(made_rounds()), date="2026-12-26T07:41:56+00:00",
+                                   pinned_cpu="9", host_name="vm", num_cpus=15,
+                                   suite_arguments="--benchmark_repetitions=3 --benchmark_filter=^BM_("
+                                                   + "|".join(f"routine_{n}" for n in range(40)) + ")/64$")
+        path = self.write("rounds-chart.json", document)
+        png = os.path.join(self.directory.name, "rounds-chart.png")
+        figure = chart.draw(suite_results.load(path), path, png)
+        panels = {a.get_title(): a for a in figure.axes if a.get_title()}
+
+        def relative(heading):
+            below = figure.axes[figure.axes.index(panels[heading]) + 1]
+            return {line.get_label(): [(x, round(y, 6)) for x, y in zip(line.get_xdata(), line.get_ydata())]
+                    for line in below.get_lines() if not line.get_label().startswith("_")}
+
+        # Worked out by hand from ROUND_SETS: at each size the fastest by its median time over the
+        # rounds, and each routine's median over the rounds of the fastest's time over its own.
+        self.assertEqual(relative("CRC-32"), {
+            "pascal": [(16384, 0.9), (51200, 1.0), (65536, 0.8)],
+            "zlib1.dll (zlib_crc32)": [(16384, 1.0), (51200, 0.980392), (65536, 0.666667)],
+            "libcrc32.dll (isal_crc32)": [(16384, 0.6), (51200, 0.961538), (65536, 1.0)],
+            "libzlib1.dll (libdeflate_crc32)": [(16384, 0.692308), (51200, 0.769231), (65536, 0.615385)]})
+        self.assertEqual(relative("64-bit hashes"), {
+            "CityHash64": [(1, 1.0), (4, 0.909091), (16, 0.769231), (64, 0.5), (256, 0.5), (1024, 0.5), (4096, 0.5)],
+            "XXH3_64bits": [(1, 0.7), (4, 1.0), (16, 1.0), (64, 1.0), (256, 1.0), (1024, 1.0), (4096, 1.0)]})
+        # A family without rounds falls back to the medians: its fastest at 1 at every size.
+        best = {}
+        for points in relative("CRC-32C").values():
+            for x, y in points:
+                best[x] = max(best.get(x, 0), y)
+        self.assertEqual(best, {size: 1.0 for size in SIZES})
+        # Every shading is in the key, and the footer (the key, the record's long filter cut) lies
+        # within the figure.
+        figure.canvas.draw()
+        texts = [t for t in figure.texts if t.get_text()]
+        footer = " ".join(t.get_text() for t in texts)
+        for words in ("bands above: the middle half of the repetitions",
+                      "bands below: the middle half of the rounds side by side",
+                      "grey shading: sizes beyond the report's largest buffer (51,200 B)",
+                      "filter=^BM_(routine_0|routine_1|routine_2|routine_3|routine_4|ro..."):
+            self.assertIn(words, " ".join(footer.split()))
+        width = figure.bbox.width
+        for text in texts:
+            extent = text.get_window_extent()
+            self.assertGreaterEqual(extent.x0, 0, text.get_text())
+            self.assertLessEqual(extent.x1, width, text.get_text())
+            self.assertGreaterEqual(extent.y0, 0, text.get_text())
+        # The picture names its record in its metadata.
+        self.assertEqual(png_text(png)["hashbench record"], "2026-12-26T07:41:56+00:00, processor 9, Test processor on vm")
 
     def test_a_windows_record_timed_by_the_real_time_reads_as_a_linux_one(self):
         # As the Windows suite writes it: every name ends in /real_time, the processor time reads
@@ -981,6 +1052,21 @@ class BadInput(WithFiles):
         with open(png, "rb") as f:
             self.assertEqual(f.read(), b"the chart before")
         self.assertEqual([name for name in os.listdir(self.directory.name) if "kept.png" in name], ["kept.png"])
+
+
+class Docs(unittest.TestCase):
+    def test_the_docs_verdicts_and_picture_come_from_one_record(self):
+        # docs/suite.md names the record beside its sample verdicts; docs/throughput.png names it in
+        # its metadata, with the SHA-256 of the verdict lines that record printed.
+        docs = os.path.join(HERE, "..", "docs")
+        with open(os.path.join(docs, "suite.md")) as f:
+            text = f.read()
+        shown = re.search(r"\(the record of ([^)]+)\):\n\n```\n(.*?)\n```", text, re.S)
+        self.assertIsNotNone(shown, "docs/suite.md names no record beside its sample verdicts")
+        picture = png_text(os.path.join(docs, "throughput.png"))
+        self.assertEqual(picture.get("hashbench record"), shown[1])
+        self.assertEqual(picture.get("hashbench verdicts"), "SHA-256 " + hashlib.sha256(shown[2].encode()).hexdigest())
+        self.assertIn(f"docs/throughput.png, from the record of {shown[1]}", text)
 
 
 if __name__ == "__main__":
