@@ -260,7 +260,7 @@ space := $(subst ,, )
 # What the waits of a build cost here (JOBS=6, beside other builds), for the line that announces
 # one; the line after it says what this one took, from the start of this make.
 BENCH_BUILD_TIMES := a new build directory about 15 s, a rerun with nothing to rebuild about 1 s
-WIN32_BUILD_TIMES := a new build directory about 30 s, a rerun with nothing to rebuild about 1 s
+WIN32_BUILD_TIMES := a new build directory 20 to 35 s, a rerun with nothing to rebuild about 1 s
 MAKE_STARTED := $(shell date +%s%N)
 # $(call built,WHAT,DONE,START): "WHAT: DONE in N.N s", the time since START (date +%s%N; by default
 # since this make started), as shell text for a recipe.
