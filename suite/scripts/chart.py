@@ -298,7 +298,9 @@ def main():
     parser.add_argument("png")
     args = parser.parse_args()
     results = suite_results.load(args.bench_json)
-    print(f"chart: drawing {describe(args.bench_json, results)}".replace("\n", " "))
+    # Within the console's 120 characters, as the summary's lines.
+    print(textwrap.fill(f"chart: drawing {describe(args.bench_json, results)}".replace("\n", " "), 120,
+                        subsequent_indent="  ", break_on_hyphens=False, break_long_words=False))
     if not results.rows:
         sys.exit(f"chart: {args.bench_json} does not say which rows it measured; "
                  "record it again with `make bench`")
