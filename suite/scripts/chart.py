@@ -117,7 +117,8 @@ def relative_from_rounds(rounds, family, kinds):
     that are not the read limit) over each routine's; their median and quartiles over the rounds."""
     drawn = {}
     for entry in rounds["sets"]:
-        if entry["family"] != family:
+        # The chart's calls are independent ones: the hashes' dependent calls are not its.
+        if entry["family"] != family or entry.get("mode", "throughput") != "throughput":
             continue
         members = [i for i, r in enumerate(entry["routines"]) if r != entry.get("read_limit")
                    and kinds.get(r) != "reference" and r != "ref_read_limit"]
