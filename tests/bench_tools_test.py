@@ -508,6 +508,23 @@ class Families(WithFiles):
             for x, y in points:
                 best[x] = max(best.get(x, 0), y)
         self.assertEqual(best, {size: 1.0 for size in SIZES})
+        # The fastest as the verdicts take it, by the rounds' ratios, not by each one's median time:
+        # ISA-L's time is the higher at the median (8.9 to 5), but below crc32cfast's in five of
+        # the nine rounds, so crc32cfast's is over ISA-L's at the median 8.9 / 9.
+        one = made_record()
+        rounds = made_rounds([("CRC-32C", 64, 64, [64], [
+            ("crc32cfast", (1,), list(range(1, 10))),
+            ("isal_crc32_iscsi", (1,), [100, 100, 100, 100, 4.9, 5.9, 6.9, 7.9, 8.9])])] * 2)
+        # Dependent calls are not the chart's: their set is left out of it.
+        rounds["sets"][1].update(mode="latency", low=16, high=16, sizes=[16], ns=[[[1.0], [2.0]]] * 9)
+        rounds["sets"][0]["mode"] = "throughput"
+        one["context"]["verdict_rounds"] = json.dumps(rounds)
+        path = self.write("rounds-fastest.json", one)
+        fastest = chart.draw(suite_results.load(path), path, png + ".fastest.png")
+        below = fastest.axes[[a.get_title() for a in fastest.axes].index("CRC-32C") + 1]
+        self.assertEqual({line.get_label(): [round(y, 6) for y in line.get_ydata()] for line in below.get_lines()
+                          if not line.get_label().startswith("_")},
+                         {"crc32cfast": [0.988889], "isal_crc32_iscsi": [1.0]})
         # Every shading is in the key, and the footer (the key, the record's long filter cut) lies
         # within the figure.
         figure.canvas.draw()

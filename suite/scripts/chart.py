@@ -113,8 +113,9 @@ def verdicts_digest(lines):
 
 def relative_from_rounds(rounds, family, kinds):
     """{routine: [(size, median, q1, q3)]} of a family from the verdicts' rounds: at each size, in
-    each round, the time of the fastest (the lowest median time over the rounds, of the routines
-    that are not the read limit) over each routine's; their median and quartiles over the rounds."""
+    each round, the time of the fastest (of the routines that are not the read limit, the one over
+    which no other's median ratio of times lies below 1) over each routine's; their median and
+    quartiles over the rounds."""
     drawn = {}
     for entry in rounds["sets"]:
         # The chart's calls are independent ones: the hashes' dependent calls are not its.
@@ -124,7 +125,18 @@ def relative_from_rounds(rounds, family, kinds):
                    and kinds.get(r) != "reference" and r != "ref_read_limit"]
         for j, size in enumerate(entry["sizes"]):
             times = {i: [round_[i][j] for round_ in entry["ns"]] for i in members}
+
+            def over(i, k):  # the median over the rounds of i's time over k's
+                return statistics.median(a / b for a, b in zip(times[i], times[k]))
+
+            # As the verdicts take it: the one over which no other's median ratio lies below 1,
+            # starting from the lowest median time.
             fastest = min(members, key=lambda i: statistics.median(times[i]))
+            for _ in members:
+                rival = min(members, key=lambda i: over(i, fastest))
+                if over(rival, fastest) >= 1:
+                    break
+                fastest = rival
             for i in members:
                 ratios = [f / t for f, t in zip(times[fastest], times[i])]
                 q1, median, q3 = statistics.quantiles(ratios, n=4) if len(ratios) >= 2 else ratios * 3
