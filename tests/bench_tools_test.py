@@ -635,6 +635,8 @@ class Families(WithFiles):
                 ("a filter of one's own", {"suite_arguments": f"{settings} --benchmark_filter=^BM_pascal/"},
                  ["  cases: the report's cases (make bench) -> the benchmarks of /^BM_pascal//; what both ran is compared"],
                  judged),
+                ("another clock read by Google Benchmark", {"mhz_per_cpu": 2596},
+                 ["  mhz_per_cpu: not recorded -> 2596\n"], judged),
                 ("another count of repetitions", {"suite_arguments": f"{settings} --report_cases".replace("=5", "=9")},
                  ["  repetitions: 5 -> 9\n"], judged)):
             with self.subTest(what):
@@ -649,6 +651,7 @@ class Families(WithFiles):
                     self.assertIn(line, output)
                 self.assertEqual("So no routine is judged" in output, verdict != judged, output)
                 self.assertEqual("made alike:" in output, "made alike" in lines[0], output)
+                self.assertEqual("The builds differ" in output, "compiler" in what, output)
                 self.assertIn("4 of 16 benchmarks differ significantly", output)
                 self.assertTrue(" ".join(output.split("\nVerdict: ")[-1].split()).startswith(
                     " ".join(verdict.split())[len("Verdict: "):]), output)

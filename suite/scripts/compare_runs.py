@@ -40,11 +40,14 @@ COMPARE = "/usr/share/benchmark/compare.py"
 # inside one record can tell from a change of the code, so no routine is judged. The build's
 # (these, and every library's version, "..._version"): what a comparison of builds is for, so the
 # routines are judged between the builds and the line says so.
-MACHINE = ["platform", "timed_by", "host_name", "cpu_model", "vector_width", "num_cpus", "mhz_per_cpu"]
+MACHINE = ["platform", "timed_by", "host_name", "cpu_model", "vector_width", "num_cpus"]
+# Shown where it differs, and judged: Google Benchmark reads it at one instant, which a processor
+# that scales its clock moves from run to run on one machine.
+NOTED = ["mhz_per_cpu"]
 PROCESSOR = ["pinned_cpu"]
 BUILD = ["compiler", "build_type", "build_flags", "hashbench_version"]
 # The suite's arguments that change neither what is timed nor how (where the record goes, the
-# console, the verdicts' rounds before the benchmarks), and those that choose the cases. Any other
+# console, the verdicts' rounds, which have figures of their own), and those that choose the cases. Any other
 # (the minimum time, the interleaving) times the benchmarks otherwise: no routine is judged. The
 # count of repetitions only makes the U test weaker or stronger.
 UNTIMED = ("--benchmark_out=", "--benchmark_out_format=", "--progress", "--benchmark_display_aggregates_only",
@@ -123,9 +126,9 @@ def conditions(old, new):
         return [f"{key}: {a if a is not None else 'not recorded'} -> {b if b is not None else 'not recorded'}"
                 for key, a, b in ((key, contexts[0].get(key), contexts[1].get(key)) for key in keys) if a != b]
 
-    apart, judged = lines(MACHINE + PROCESSOR), lines(BUILD + versions)
+    apart, judged = lines(MACHINE + PROCESSOR), lines(BUILD + versions + NOTED)
     (timing_a, cases_a, reps_a), (timing_b, cases_b, reps_b) = arguments(old), arguments(new)
-    if timing_a != timing_b:
+    if None not in (timing_a, timing_b) and timing_a != timing_b:
         apart.append(f"the suite's settings: {timing_a} -> {timing_b}")
     if cases_a is not None and cases_b is not None and cases_a != cases_b:
         judged.append(f"cases: {cases_a} -> {cases_b}; what both ran is compared")
@@ -228,7 +231,7 @@ def main():
         say("So no routine is judged: " + "; ".join(reasons) + ". The changes below are the records', not the "
             "routines'.")
     elif judged:
-        builds = [line.split(":")[0] for line in judged if line.split(":")[0] not in ("cases", REPETITIONS[2:-1])]
+        builds = [line.split(":")[0] for line in judged if line.split(":")[0] not in ["cases", "repetitions"] + NOTED]
         if builds:
             say(f"The builds differ ({', '.join(builds)}): a routine that differs below differs between these builds; "
                 "a change common to every routine counts as the machine's drift.")
