@@ -56,6 +56,10 @@ struct RowInfo {
   Reference reference;
   const char* about;    // the code behind the row, for readers of the figures (a library's from
                         // its binding, which differs by platform)
+  // What a reader would install and call: a library's name and function ("Intel ISA-L
+  // crc32_gzip_refl") and its Debian package; or, for ours, no package and the file that holds it.
+  const char* call = nullptr;
+  const char* package = nullptr;
 };
 
 // A row: its facts and its routine. The routine is a lambda, so a loop instantiated for a row
@@ -76,29 +80,33 @@ inline const char* CityBytes(const uint8_t* Data) { return reinterpret_cast<cons
 inline constexpr std::tuple ReportRows{
     // The table-driven CRC-32 written in place, over CRC32Table itself.
     Row{{"pascal", "pascal", 1, Family::Crc32, Kind::Ours, Reference::Crc32Bitwise,
-         "the byte-wise table-driven CRC-32 loop, written in place in the pass and compiled with the program"},
+         "the byte-wise table-driven CRC-32 loop, written in place in the pass and compiled with the program",
+         "bench/Rows.h"},
         [](const uint8_t* Data, uint32_t Len) {
           uint32_t crc = 0xFFFFFFFF;
           for (uint32_t i = 0; i < Len; ++i) crc = CRC32Table[(Data[i] ^ crc) & 0xFF] ^ (crc >> 8);
           return ~crc;
         }},
     Row{{"assembler", "CRC32Calc", 1, Family::Crc32, Kind::Ours, Reference::Crc32Bitwise,
-         "CRC32Calc, the same loop written by hand in assembly (C++ where there is none)"},
+         "CRC32Calc, the same loop written by hand in assembly (C++ where there is none)", "checksums/CRC32.h"},
         [](const uint8_t* Data, uint32_t Len) { return CRC32Calc(Data, Len); }},
     Row{{"crc32cfast", "crc32cfast", 1, Family::Crc32c, Kind::Ours, Reference::Crc32cBitwise,
-         "crc32cfast, CRC-32C by slicing-by-8 over eight tables built at start"},
+         "crc32cfast, CRC-32C by slicing-by-8 over eight tables built at start", "checksums/crc32cfast.h"},
         [](const uint8_t* Data, uint32_t Len) { return crc32cfast(0, Data, Len); }},
-    Row{{"libcrc32.dll", "isal_crc32", 2, Family::Crc32, Kind::Library, Reference::Crc32Bitwise, libcrc32::About},
+    Row{{"libcrc32.dll", "isal_crc32", 2, Family::Crc32, Kind::Library, Reference::Crc32Bitwise, libcrc32::About,
+         "Intel ISA-L crc32_gzip_refl", "libisal-dev"},
         [](const uint8_t* Data, uint32_t Len) { return libcrc32::crc32(0, Data, Len); }},
-    Row{{"zlib1.dll", "zlib_crc32", 2, Family::Crc32, Kind::Library, Reference::Crc32Bitwise, zlib1::About},
+    Row{{"zlib1.dll", "zlib_crc32", 2, Family::Crc32, Kind::Library, Reference::Crc32Bitwise, zlib1::About,
+         "zlib crc32", "zlib1g-dev"},
         [](const uint8_t* Data, uint32_t Len) { return zlib1::crc32(0, Data, Len); }},
-    Row{{"libzlib1.dll", "libdeflate_crc32", 2, Family::Crc32, Kind::Library, Reference::Crc32Bitwise, libzlib1::About},
+    Row{{"libzlib1.dll", "libdeflate_crc32", 2, Family::Crc32, Kind::Library, Reference::Crc32Bitwise, libzlib1::About,
+         "libdeflate libdeflate_crc32", "libdeflate-dev"},
         [](const uint8_t* Data, uint32_t Len) { return libzlib1::crc32(0, Data, Len); }},
     Row{{"CityHash32", "CityHash32", 3, Family::Hash32, Kind::Ours, Reference::AbseilCityHash32,
-         "CityHash v1.1 CityHash32, our own implementation"},
+         "CityHash v1.1 CityHash32, our own implementation", "cityhash/cityhash.h"},
         [](const uint8_t* Data, uint32_t Len) { return CityHash32(CityBytes(Data), Len); }},
     Row{{"CityHash64", "CityHash64", 3, Family::Hash64, Kind::Ours, Reference::AbseilCityHash64,
-         "CityHash v1.1 CityHash64, our own implementation"},
+         "CityHash v1.1 CityHash64, our own implementation", "cityhash/cityhash.h"},
         [](const uint8_t* Data, uint32_t Len) { return CityHash64(CityBytes(Data), Len); }},
 };
 

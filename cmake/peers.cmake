@@ -26,6 +26,7 @@ if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/win32_peers.cmake)
 endif()
 set(includes "")
+set(peer_packages "")
 set(peer_rows "")
 set(peer_libraries "")
 foreach(line IN LISTS peer_lines)
@@ -40,6 +41,15 @@ foreach(line IN LISTS peer_lines)
   string(REPLACE "," ";" fails "${fails}")
   string(REPLACE "," ";" lacks "${lacks}")
   string(TOUPPER "${name}" upper)
+  # What a reader installs for the peer: its -dev package (the program's own: its header names it),
+  # or on Windows the source package the suite builds it from.
+  list(GET fields 3 first_package)
+  string(REGEX REPLACE ",.*" "" first_package "${first_package}")
+  if(WIN32)
+    string(APPEND peer_packages "#define HASHBENCH_PACKAGE_${name} \"built in from Debian's ${source}\"\n")
+  elseif(NOT first_package STREQUAL "-")
+    string(APPEND peer_packages "#define HASHBENCH_PACKAGE_${name} \"${first_package}\"\n")
+  endif()
   if(name IN_LIST HASHBENCH_LEAVE_OUT)
     list(APPEND left_out "${name} (HASHBENCH_LEAVE_OUT)")
     continue()
@@ -99,6 +109,13 @@ if(left_out)
 else()
   set(HASHBENCH_PEERS_LEFT_OUT "none")
 endif()
+
+# Each peer's package, for its header's rows.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/generated/suite/peers/packages.h CONTENT
+"// Made by cmake/peers.cmake from suite/peers/peers.tsv: each peer's package, for its rows.
+#pragma once
+
+${peer_packages}")
 
 # The peers found, for suite/peers/peers.h: their headers, and each name in an X-macro list.
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/generated/suite/peers/found.h CONTENT

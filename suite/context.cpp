@@ -27,6 +27,10 @@ void AddMachineContext(int argc, char** argv) {
   std::string sizes;
   for (uint32_t size : Sizes()) sizes += (sizes.empty() ? "" : ",") + std::to_string(size);
   benchmark::AddCustomContext("hashbench_sizes", sizes);
+  // Those of --report_cases, which a short record has.
+  sizes.clear();
+  for (uint32_t size : ReportCaseSizes()) sizes += (sizes.empty() ? "" : ",") + std::to_string(size);
+  benchmark::AddCustomContext("report_case_sizes", sizes);
   benchmark::AddCustomContext("timed_by", TimedBy());
   // The core's clock at start (each run has its own, as core_ghz), and how it is measured; no
   // figure where there is no measurement.
@@ -36,6 +40,9 @@ void AddMachineContext(int argc, char** argv) {
     benchmark::AddCustomContext("core_clock_ghz", ghz);
   }
   benchmark::AddCustomContext("core_clock", coreclock::Method());
+  benchmark::AddCustomContext("cache_sizes", CachesText());
+  benchmark::AddCustomContext("last_level_cache_bytes", std::to_string(LastLevelCache()));
+  benchmark::AddCustomContext("stream_buffer_bytes", std::to_string(StreamBytes()));
   benchmark::AddCustomContext("read_limit_form", ReadLimitForm());
   benchmark::AddCustomContext("vector_width", VectorWidth());
   platform::AddLibraryVersions();

@@ -1,5 +1,5 @@
-// Linux: the processor from /proc/cpuinfo, the pinning from the kernel, and each library's file
-// from the loader, which Debian names by the library's full version.
+// Linux: the processor from /proc/cpuinfo, the pinning from the kernel, the caches from sysfs, and
+// each library's file from the loader, which Debian names by the library's full version.
 #include "suite/context.h"
 
 #include "suite/peers/peers.h"
@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace suite::platform {
 
@@ -88,6 +89,24 @@ std::string PinnedCpu() {
   return "none";
 }
 
+// Each cache of processor 0 is a directory indexN with its level, its type and its size ("48K").
+std::vector<Cache> ReadCaches() {
+  std::vector<Cache> caches;
+  for (int index = 0; index < 16; ++index) {
+    const std::string dir = "/sys/devices/system/cpu/cpu0/cache/index" + std::to_string(index) + "/";
+    std::ifstream level_file(dir + "level"), type_file(dir + "type"), size_file(dir + "size");
+    int level = 0;
+    std::string type, size;
+    if (!(level_file >> level) || !(type_file >> type) || !(size_file >> size)) break;
+    if (type == "Instruction" || size.empty()) continue;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(size.c_str(), &end, 10);
+    const uint64_t unit = *end == 'K' ? 1024 : *end == 'M' ? 1024 * 1024 : *end == 'G' ? 1024ull << 20 : 1;
+    if (value == 0) continue;
+    caches.push_back({level, type == "Data", value * unit});
+  }
+  return caches;
+}
 
 void AddLibraryVersions() {
   // zlib says which version was loaded; the others only which one we were compiled against, so

@@ -1,5 +1,6 @@
 // Windows: the system's version from ntdll (and Wine's, when it runs under Wine), the processor's
-// name from the processor itself, the pinning from the process's affinity, and the libraries: the
+// name from the processor itself, the pinning from the process's affinity, the caches from
+// GetLogicalProcessorInformation, and the libraries: the
 // report's DLLs by the file each was loaded from, the rest built into the suite from Debian's
 // source packages (win32/built_from.h, made by CMake), named by their versions.
 #include "suite/context.h"
@@ -10,9 +11,11 @@
 #include <cpuid.h>
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "suite/peers/peers.h"
 #include "win32/built_from.h"
@@ -77,6 +80,26 @@ std::string PinnedCpu() {
   int cpu = 0;
   while ((process >> cpu) != 1) ++cpu;
   return std::to_string(cpu);
+}
+
+// Each cache once, as the first processor's: the entries list one cache per group of processors
+// that share it.
+std::vector<Cache> ReadCaches() {
+  std::vector<Cache> caches;
+  DWORD bytes = 0;
+  GetLogicalProcessorInformation(nullptr, &bytes);
+  if (bytes == 0) return caches;
+  std::vector<SYSTEM_LOGICAL_PROCESSOR_INFORMATION> entries(bytes / sizeof(SYSTEM_LOGICAL_PROCESSOR_INFORMATION));
+  if (!GetLogicalProcessorInformation(entries.data(), &bytes)) return caches;
+  entries.resize(bytes / sizeof(SYSTEM_LOGICAL_PROCESSOR_INFORMATION));
+  for (const SYSTEM_LOGICAL_PROCESSOR_INFORMATION& entry : entries) {
+    if (entry.Relationship != RelationCache || (entry.ProcessorMask & 1) == 0) continue;
+    const CACHE_DESCRIPTOR& cache = entry.Cache;
+    if (cache.Type == CacheInstruction || cache.Size == 0) continue;
+    caches.push_back({cache.Level, cache.Type == CacheData, cache.Size});
+  }
+  std::sort(caches.begin(), caches.end(), [](const Cache& a, const Cache& b) { return a.level < b.level; });
+  return caches;
 }
 
 void AddLibraryVersions() {

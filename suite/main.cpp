@@ -2,8 +2,8 @@
 // --list-rows prints the suite's routines with their rows' facts instead of running anything,
 // --list-sizes the sizes it measures (one a line, ascending), --paired times routines side by side,
 // --progress shows how far the suite is, --verdict_rounds=N times each family side by side, in
-// --verdict_blocks=B blocks spread over the run, and judges it (the verdicts: after the console
-// table, and into the record as data),
+// --verdict_blocks=B blocks spread over the run (--verdict_large_rounds=N of them past 64 KB, at
+// most), and judges it (the verdicts: after the console table, and into the record as data),
 // --report_cases keeps only the cases of the report's own calls, and the console table counts
 // 10^9 bytes to the GB; an argument that makes no sense, a filter that selects nothing, a record
 // or table that could not be written whole and a routine that beat the read limit fail the run
@@ -103,10 +103,11 @@ long Setting(const char* Arg, const char* Prefix, long Least, long Most) {
 // Google Benchmark's filter for the cases the report makes (independent calls over zero bytes at
 // an aligned start), which the summary, the verdicts and the chart read.
 std::string ReportCasesFilter() {
-  std::string routines;
+  std::string routines, sizes;
   for (const suite::Entrant& entrant : suite::Entrants()) routines += (routines.empty() ? "" : "|") + entrant.routine;
+  for (uint32_t size : suite::ReportCaseSizes()) sizes += (sizes.empty() ? "" : "|") + std::to_string(size);
   // A suite timed by the real time (Windows) ends each name in /real_time.
-  return "--benchmark_filter=^BM_(" + routines + ")/[0-9]+(/real_time)?$";
+  return "--benchmark_filter=^BM_(" + routines + ")/(" + sizes + ")(/real_time)?$";
 }
 
 }  // namespace
@@ -151,6 +152,8 @@ int main(int argc, char** argv) {
       rounds_settings.batch_us = static_cast<double>(value);
     } else if ((value = Setting(arg, "--verdict_blocks=", 1, 1000)) != -1) {
       rounds_settings.blocks = static_cast<int>(value);
+    } else if ((value = Setting(arg, "--verdict_large_rounds=", 1, 100000)) != -1) {
+      rounds_settings.large_rounds = static_cast<int>(value);
     } else {
       ours = false;
     }
@@ -201,6 +204,11 @@ int main(int argc, char** argv) {
   suite::AddMachineContext(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // The largest buffers before anything is measured: without the memory, one line and no figures.
+  if (std::string error; !suite::ReserveLargest(error)) {
+    std::fprintf(stderr, "hashbench_benchmarks: %s\n", error.c_str());
+    return 1;
+  }
   // The verdicts' first block of rounds before the suite, the others spread over its runs, the last
   // after them: so that the rounds meet the load of the whole run.
   bool rounds_failed = false;

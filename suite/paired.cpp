@@ -119,7 +119,7 @@ const std::vector<Entrant>& Entrants() { return EntrantList(); }
 
 const Entrant* FindEntrant(const std::string& routine) {
   for (const Entrant& entrant : Entrants())
-    if (entrant.routine == routine) return &entrant;
+    if (entrant.routine == routine || (entrant.label != nullptr && routine == entrant.label)) return &entrant;
   return nullptr;
 }
 

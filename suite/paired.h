@@ -3,6 +3,7 @@
 // time over the first's, size by size, instead of running Google Benchmark's suite.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "bench/Rows.h"
 #include "suite/rounds.h"
+#include "suite/stream.h"
 #include "upper_halves.h"  // the platform's (chosen by CMake)
 
 namespace suite {
@@ -25,9 +27,14 @@ struct Entrant {
   rounds::Batch latency;                  // dependent calls, the suite's latency mode
   std::function<std::string()> precheck;  // empty when there is none; else "" when it passed
   const char* label = nullptr;            // the report's label of its row, if it has one
+  const char* call = nullptr;             // the row's library and function, or for ours its file
+  const char* package = nullptr;          // the library's Debian package
+  // Calls calls, each over the next part of Len bytes of the streaming buffer: the seconds.
+  std::function<double(uint32_t Len, uint32_t Calls)> stream{};
 };
 void Enter(Entrant entrant);
-// Every routine entered, in the suite's order, and the one of a name (nullptr when none).
+// Every routine entered, in the suite's order, and the one of a name or a report's label (nullptr
+// when none).
 const std::vector<Entrant>& Entrants();
 const Entrant* FindEntrant(const std::string& routine);
 
@@ -35,7 +42,8 @@ const Entrant* FindEntrant(const std::string& routine);
 template <class Compute>
 void EnterPaired(const std::string& routine, rows::Reference reference, Compute compute,
                  std::function<std::string()> precheck = {}, rows::Family family = rows::Family::None,
-                 rows::Kind kind = rows::Kind::Peer, const char* label = nullptr) {
+                 rows::Kind kind = rows::Kind::Peer, const char* label = nullptr, const char* call = nullptr,
+                 const char* package = nullptr) {
   // Each batch starts with the vector state clean, outside its timing: a routine before it in the
   // round that leaves the upper halves in use (the report's ISA-L row does) would slow its SSE code.
   Enter({routine, reference, family, kind,
@@ -48,7 +56,14 @@ void EnterPaired(const std::string& routine, rows::Reference reference, Compute 
            peers::ClearUpperHalves();
            return batch(Data, Len, Calls);
          },
-         std::move(precheck), label});
+         std::move(precheck), label, call, package,
+         [compute](uint32_t Len, uint32_t Calls) {
+           peers::ClearUpperHalves();
+           StreamBuffer& stream = Stream();
+           const auto start = std::chrono::steady_clock::now();
+           for (uint32_t i = 0; i < Calls; ++i) TimedCall(compute, stream.Next(Len), Len);
+           return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+         }});
 }
 
 struct Case;

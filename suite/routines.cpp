@@ -60,7 +60,7 @@ const bool registered = [] {
   ForEachSuiteRow([](const auto& row) {
     suite::Register(row.info.routine, row.info.reference, row.compute, peers::PrecheckOf(row));
     suite::EnterPaired(row.info.routine, row.info.reference, row.compute, peers::PrecheckOf(row), row.info.family,
-                       row.info.kind, row.info.label);
+                       row.info.kind, row.info.label, row.info.call, row.info.package);
   });
   return true;
 }();
@@ -98,7 +98,8 @@ std::string RowsJson() {
     json += "\n  {\"routine\": " + Quoted(r.routine) + ", \"label\": " + Quoted(r.label) + ", \"group\": " +
             (r.group != 0 ? std::to_string(r.group) : "null") + ", \"family\": " + Quoted(rows::FamilyName(r.family)) + ", \"bits\": " + std::to_string(row.bits) +
             ", \"kind\": " + Quoted(KindName(r.kind)) + ", \"reference\": " + Quoted(rows::ReferenceName(r.reference)) +
-            ", \"about\": " + Quoted(r.about) + "}";
+            ", \"about\": " + Quoted(r.about) + ", \"call\": " + Quoted(r.call) + ", \"package\": " +
+            Quoted(r.package) + "}";
   });
   return json + "\n]";
 }

@@ -19,6 +19,7 @@
 #include "bench/Rows.h"
 #include "suite/cycles.h"
 #include "suite/progress.h"
+#include "suite/stream.h"
 #include "upper_halves.h"  // the platform's (chosen by CMake)
 #include "timing/Measure.h"
 
@@ -26,8 +27,10 @@ namespace suite {
 
 // Throughput: independent calls over the same bytes, as the report times them; the processor
 // may overlap one call with the next. Latency: each call's start address depends on the
-// previous result, so calls run strictly one after another.
-enum class Mode { Throughput, Latency };
+// previous result, so calls run strictly one after another. Stream: independent calls, each over
+// the next part of a buffer larger than the last-level cache (suite/stream.h), so that its bytes
+// come from memory; zero bytes at aligned starts, at the sizes past 64 KB only.
+enum class Mode { Throughput, Latency, Stream };
 
 enum class Content { Zeros, Random };
 
@@ -38,17 +41,33 @@ struct Case {
   uint32_t size;
 };
 
-// 1, 4, 16, ... 65536, and 51200 (the largest buffer of the report), in ascending order.
+// 1, 4, 16, 64, 128, 256, 1024, 4096, 8192, 16384, 51200 (the largest buffer of the report) and
+// 65536, then on by fours from 256 KB to at least twice the last-level cache (32 MB assumed
+// where the system does not say): 64 MB for a cache of 32 MB. Ascending; the same all run.
 std::vector<uint32_t> Sizes();
+// The largest of the sizes that every earlier record has: past it, the last-level cache and memory.
+constexpr uint32_t LargestSmall = 65536;
+// The last-level cache's bytes, or 32 MB where the system does not say (as this chapter's machine).
+uint64_t LastLevel();
 
-// Every combination of mode, content, offset and size.
+// The sizes of --report_cases: those to 64 KB of records before the suite went past the caches (1,
+// 4, ... 65536 and 51200, so not 128 and 8192) and the largest, beyond the last-level cache. The
+// rest, whose calls past 64 KB take milliseconds (the rounds time the last-level cache), only in a
+// run of every case.
+std::vector<uint32_t> ReportCaseSizes();
+// The largest size past 64 KB that the rounds time in the last-level cache: at most its half,
+// and 4 MB (a byte-wise CRC takes 11 ms a call there). 0 where there is none.
+uint32_t LargestCached();
+
+// Every combination of mode, content, offset and size, but streaming only over zeros at an aligned
+// start past 64 KB.
 std::vector<Case> Cases();
 
 // The name of a benchmark as described above, without the size (Google Benchmark adds it).
 std::string Name(const std::string& routine, const Case& c);
 
 // The bytes of a case, built once and shared by every routine: Size bytes at Offset from a
-// 64-byte boundary. Random content is the same on every run.
+// 64-byte boundary. Random content is the same on every run. Null when the memory cannot be had.
 const uint8_t* Bytes(const Case& c);
 
 // The row's reference value for the bytes of a case, computed once.
@@ -73,7 +92,13 @@ const char* TimedBy();
 template <class Compute>
 void Run(benchmark::State& state, const std::string& name, const Case& c, rows::Reference reference,
          Compute compute) {
+  // A streaming case's check is over its size's zero bytes, as the streaming buffer's parts are.
   const uint8_t* const bytes = Bytes(c);
+  if (bytes == nullptr) {
+    CountFailure(name + "/" + std::to_string(c.size));
+    state.SkipWithError("its bytes could not be had: out of memory");
+    return;
+  }
   const uint32_t len = c.size;
 
   // A wrong routine is an error, not a figure.
@@ -89,6 +114,9 @@ void Run(benchmark::State& state, const std::string& name, const Case& c, rows::
   if (c.mode == Mode::Throughput) {
     // The turn of the report's own timed loop.
     for (auto _ : state) TimedCall(compute, bytes, len);
+  } else if (c.mode == Mode::Stream) {
+    StreamBuffer& stream = Stream();
+    for (auto _ : state) TimedCall(compute, stream.Next(len), len);
   } else {
     // The next start is bytes + (result & zero): the processor cannot form the address before
     // the previous call has finished, and the compiler cannot know that zero is 0.

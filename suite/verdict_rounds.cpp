@@ -13,23 +13,57 @@ namespace suite {
 
 namespace {
 
-// Calls dominated by their fixed cost, loops warming up, loops at their steady speed (the
-// report's largest buffer among them).
+// Ranges that meet, from 1 byte to past the last-level cache, each measured at sizes inside it:
+// calls dominated by their fixed cost, loops warming up, loops at their steady speed (the report's
+// largest buffer among them), buffers in the last-level cache, and buffers beyond it, whose bytes
+// come from memory. High 0: no upper bound.
 struct Range {
   uint32_t low, high;
+  std::vector<uint32_t> sizes;
+  bool stream;  // each call over bytes no recent call has touched
 };
-constexpr Range Ranges[] = {{1, 64}, {256, 4096}, {16384, 65536}};
+
+std::vector<uint32_t> SizesIn(uint64_t low, uint64_t high) {
+  std::vector<uint32_t> in;
+  for (uint32_t size : Sizes())
+    if (size >= low && size <= high) in.push_back(size);
+  return in;
+}
+
+std::vector<Range> Ranges() {
+  const uint64_t last = LastLevel();
+  std::vector<Range> ranges{{1, 128, SizesIn(1, 128), false},
+                            {129, 8192, SizesIn(129, 8192), false},
+                            {8193, LargestSmall, SizesIn(8193, LargestSmall), false}};
+  // A call past 64 KB takes up to milliseconds: in the cache the rounds stop at LargestCached,
+  // from memory at 4 MB.
+  const std::vector<uint32_t> cached = SizesIn(LargestSmall + 1, LargestCached());
+  if (!cached.empty()) ranges.push_back({LargestSmall + 1, static_cast<uint32_t>(last), cached, false});
+  std::vector<uint32_t> streamed = SizesIn(1u << 20, 4u << 20);
+  if (streamed.empty()) streamed = {Sizes().back()};
+  ranges.push_back({static_cast<uint32_t>(last + 1), 0, streamed, true});
+  return ranges;
+}
 // Dependent calls, for the hashes: a hash table's lookups of short keys.
-constexpr Range LatencyRange{1, 64};
+const Range LatencyRange{1, 64, SizesIn(1, 64), false};
 
 bool HashFamily(rows::Family family) {
   return family == rows::Family::Hash32 || family == rows::Family::Hash64;
 }
 
-// A row's name for people: the report's label with the routine after it where they differ.
+// A row's name for people: what one would install and call, and the report's label where it has
+// one ("Intel ISA-L crc32_gzip_refl (libisal-dev; the report's libcrc32.dll)"); ours marked as
+// ours, with the file that holds it ("CRC32Calc (ours, checksums/CRC32.h; the report's assembler)").
 std::string Title(const Entrant& e) {
-  if (e.label == nullptr || e.routine == e.label) return e.routine;
-  return std::string(e.label) + " (" + e.routine + ")";
+  std::string title = e.routine, where;
+  if (e.kind == rows::Kind::Ours) {
+    where = std::string("ours") + (e.call != nullptr ? std::string(", ") + e.call : "");
+  } else if (e.call != nullptr) {
+    title = e.call;
+    if (e.package != nullptr) where = e.package;
+  }
+  if (e.label != nullptr && title != e.label) where += (where.empty() ? "" : "; ") + std::string("the report's ") + e.label;
+  return where.empty() ? title : title + " (" + where + ")";
 }
 
 }  // namespace
@@ -52,7 +86,8 @@ std::unique_ptr<VerdictRounds> VerdictRounds::Prepare(const verdicts::Settings& 
   }
   std::vector<std::vector<verdicts::SizedBatch>> batches;
   std::vector<std::vector<uint32_t>> sizes;
-  const auto add = [&](rows::Family family, Range range, Mode mode) {
+  std::vector<int> set_rounds;
+  const auto add = [&](rows::Family family, const Range& range, Mode mode) {
     std::vector<const Entrant*> members;
     // Our yardsticks show what the machine allows, not a routine to use: only the read limit
     // joins, for the shares.
@@ -64,8 +99,8 @@ std::unique_ptr<VerdictRounds> VerdictRounds::Prepare(const verdicts::Settings& 
     set.low = range.low;
     set.high = range.high;
     set.latency = mode == Mode::Latency;
-    for (uint32_t size : Sizes())
-      if (size >= range.low && size <= range.high) set.sizes.push_back(size);
+    set.stream = range.stream;
+    set.sizes = range.sizes;
     std::vector<verdicts::SizedBatch> set_batches;
     for (const Entrant* e : members) {
       for (uint32_t size : set.sizes) {
@@ -78,29 +113,37 @@ std::unique_ptr<VerdictRounds> VerdictRounds::Prepare(const verdicts::Settings& 
       if (e == limit) set.limit = set.routines.size();
       set.routines.push_back(e->routine);
       set.titles.push_back(Title(*e));
-      // Each size's own bytes, as the report calls it: zeros at an aligned start.
-      const rounds::Batch& batch = set.latency ? e->latency : e->batch;
-      set_batches.push_back([&batch](uint32_t Len, uint32_t Calls) {
-        return batch(Bytes(Case{Mode::Throughput, Content::Zeros, 0, Len}), Len, Calls);
-      });
+      if (set.stream) {
+        // Each call the next part of the streaming buffer, zeros as the report's bytes are.
+        set_batches.push_back([e](uint32_t Len, uint32_t Calls) { return e->stream(Len, Calls); });
+      } else {
+        // Each size's own bytes, as the report calls it: zeros at an aligned start.
+        const rounds::Batch& batch = set.latency ? e->latency : e->batch;
+        set_batches.push_back([&batch](uint32_t Len, uint32_t Calls) {
+          return batch(Bytes(Case{Mode::Throughput, Content::Zeros, 0, Len}), Len, Calls);
+        });
+      }
     }
+    set_rounds.push_back(range.low > LargestSmall ? std::min(settings.rounds, settings.large_rounds) : settings.rounds);
     sizes.push_back(set.sizes);
     batches.push_back(std::move(set_batches));
     rounds->sets_.push_back(std::move(set));
     return true;
   };
+  const std::vector<Range> ranges = Ranges();
   for (rows::Family family : families)
-    for (const Range& range : Ranges)
+    for (const Range& range : ranges)
       if (!add(family, range, Mode::Throughput)) return nullptr;
   for (rows::Family family : families)
     if (HashFamily(family) && !add(family, LatencyRange, Mode::Latency)) return nullptr;
   if (progress)
     std::fprintf(stderr,
-                 "suite: side-by-side rounds for the verdicts: %u families and ranges, %d rounds each in %d blocks "
-                 "spread over the run\n",
-                 static_cast<unsigned>(rounds->sets_.size()), settings.rounds, std::max(1, std::min(settings.blocks, settings.rounds)));
+                 "suite: side-by-side rounds for the verdicts: %u families and ranges, %d rounds each (%d past 64 KB) "
+                 "in %d blocks spread over the run\n",
+                 static_cast<unsigned>(rounds->sets_.size()), settings.rounds,
+                 std::min(settings.rounds, settings.large_rounds), std::max(1, std::min(settings.blocks, settings.rounds)));
   rounds->blocks_.emplace(std::move(batches), std::move(sizes), settings.batch_us * 1e-6, settings.rounds,
-                          settings.blocks, settings.seed);
+                          settings.blocks, settings.seed, std::move(set_rounds));
   return rounds;
 }
 
@@ -128,7 +171,10 @@ verdicts::Outcome VerdictRounds::Finish() {
   busy.span = std::chrono::duration<double>(last_ - *first_).count();
   for (std::size_t i = 0; i < sets_.size(); ++i) {
     sets_[i].ns = blocks_->TimesOf(i);
-    sets_[i].blocks = busy.blocks;
+    // Each set's own rounds in each block (those past 64 KB fewer), without the blocks it had none in.
+    sets_[i].blocks.clear();
+    for (int own : blocks_->RoundsOfBlocks(i))
+      if (own > 0) sets_[i].blocks.push_back(own);
     if (!clocks_.empty() && clocks_.size() == 2 * busy.blocks.size())
       sets_[i].ghz = std::accumulate(clocks_.begin(), clocks_.end(), 0.0) / static_cast<double>(clocks_.size()) / 1e9;
   }

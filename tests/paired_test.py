@@ -51,6 +51,13 @@ class Paired(unittest.TestCase):
         self.assertLess(float(rows[1][3]), 0.5)
         self.assertGreater(float(rows[1][7]), 0)
 
+    def test_the_reports_labels_name_their_routines_too(self):
+        done = run("--paired=libcrc32.dll,assembler,zlib_crc32", "--paired_sizes=64", "--paired_rounds=3",
+                   "--paired_batch_us=5")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual([line.split()[1] for line in done.stdout.splitlines()[6:]],
+                         ["libcrc32.dll", "assembler", "zlib_crc32"])
+
     def test_bad_options_and_unknown_routines_are_errors(self):
         for args, message in [
             (["--paired=crc32cfast,no_such_routine"], 'no routine "no_such_routine" in the suite'),

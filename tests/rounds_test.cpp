@@ -1,9 +1,11 @@
 // The side-by-side timing's arithmetic and its order of batches, with batches that only pretend to
 // take time: the figures are worked out by hand, never timed.
 #include "suite/rounds.h"
+#include "suite/stream.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <set>
 #include <vector>
 
@@ -98,3 +100,18 @@ TEST(Rounds, CallsForABatchOfTheTimeAskedFor) {
 }
 
 }  // namespace
+
+// The streaming buffer's parts follow one another and start again at its beginning only when the
+// next would run past its end: between two reads of a byte, the whole buffer but one part.
+TEST(StreamBuffer, PartsFollowOneAnotherAndWrapAtTheEnd) {
+  std::vector<uint8_t> block(640);
+  suite::StreamBuffer stream{block.data(), block.size(), 0};
+  std::vector<std::ptrdiff_t> starts;
+  for (int i = 0; i < 7; ++i) starts.push_back(stream.Next(128) - block.data());
+  EXPECT_EQ(starts, (std::vector<std::ptrdiff_t>{0, 128, 256, 384, 512, 0, 128}));
+  // A part that does not divide the buffer: the tail too short for one is never read.
+  suite::StreamBuffer odd{block.data(), block.size(), 0};
+  starts.clear();
+  for (int i = 0; i < 4; ++i) starts.push_back(odd.Next(256) - block.data());
+  EXPECT_EQ(starts, (std::vector<std::ptrdiff_t>{0, 256, 0, 256}));
+}

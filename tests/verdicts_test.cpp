@@ -110,7 +110,8 @@ std::vector<verdicts::Verdict> JudgeAll(const std::vector<Set>& sets) {
   return judged;
 }
 
-// The lines the Python summary printed from these rounds when it judged them itself.
+// The figures the Python summary printed from these rounds when it judged them itself, each ratio
+// with its unit, and the ranges' column wide enough for "over 64 KB to 32 MB".
 TEST(Verdicts, LinesWorkedOutByHand) {
   const std::vector<Set> sets = NineRoundSets();
   EXPECT_EQ(Joined(verdicts::Printed(9, 100, sets, JudgeAll(sets))),
@@ -124,18 +125,19 @@ TEST(Verdicts, LinesWorkedOutByHand) {
             "  promise where another run will put it: under other load, on another processor or after a rebuild a ratio can fall\n"
             "  outside it, and a tie can break.\n"
             "\"=\": tied, the interval holds 1; then the next routine. The figures are the fastest's; our yardsticks are left out.\n"
-            "  CRC-32         16 to 64 KB    pascal = zlib1.dll (zlib_crc32) 1.020 (0.989 to 1.051): 10.0 GB/s, 0.300 cycles/B, 25%\n"
-            "                                of the read limit; next libcrc32.dll (isal_crc32) 1.040 (1.037 to 1.043)\n"
-            "  64-bit hashes  256 B to 4 KB  XXH3_64bits: 20.0 GB/s, 0.150 cycles/B, 120% of the read limit; next CityHash64 2.000\n"
-            "                                (2.000 to 2.000); the read limit beaten by XXH3_64bits over the range 0.833 (0.833 to\n"
-            "                                0.833), XXH3_64bits at 256 B 0.833 (0.833 to 0.833), XXH3_64bits at 4,096 B 0.625 (0.625\n"
-            "                                to 0.625)\n"
-            "  64-bit hashes  1 to 64 B      XXH3_64bits: 10.0 GB/s, 0.300 cycles/B, 25% of the read limit; next CityHash64 1.200\n"
-            "                                (1.200 to 1.200)\n"
+            "  CRC-32         16 to 64 KB          pascal = zlib1.dll (zlib_crc32) 1.020x the time (0.989 to 1.051): 10.0 GB/s, 0.300\n"
+            "                                      cycles/B, 25% of the read limit; next libcrc32.dll (isal_crc32) 1.040x the time\n"
+            "                                      (1.037 to 1.043)\n"
+            "  64-bit hashes  256 B to 4 KB        XXH3_64bits: 20.0 GB/s, 0.150 cycles/B, 120% of the read limit; next CityHash64\n"
+            "                                      2.000x the time (2.000 to 2.000); the read limit beaten by XXH3_64bits over the\n"
+            "                                      range 0.833x its time (0.833 to 0.833), XXH3_64bits at 256 B 0.833x its time\n"
+            "                                      (0.833 to 0.833), XXH3_64bits at 4,096 B 0.625x its time (0.625 to 0.625)\n"
+            "  64-bit hashes  1 to 64 B            XXH3_64bits: 10.0 GB/s, 0.300 cycles/B, 25% of the read limit; next CityHash64\n"
+            "                                      1.200x the time (1.200 to 1.200)\n"
             "\n"
             "Ceiling check: FAILED, the read limit was beaten beyond the interval at 2 routine and size(s) of the rounds, where it is\n"
-            "  no ceiling (time over the read limit's): 64-bit hashes XXH3_64bits at 256 B 0.833 (0.833 to 0.833); 64-bit hashes\n"
-            "  XXH3_64bits at 4,096 B 0.625 (0.625 to 0.625).\n");
+            "  no ceiling (time over the read limit's): 64-bit hashes XXH3_64bits at 256 B 0.833x (0.833 to 0.833); 64-bit hashes\n"
+            "  XXH3_64bits at 4,096 B 0.625x (0.625 to 0.625).\n");
   const std::vector<Set> first(sets.begin(), sets.begin() + 1);
   const auto unbeaten = verdicts::Printed(9, 100, first, JudgeAll(first));
   EXPECT_EQ(unbeaten.back(), "Ceiling check: no routine beat the read limit at any size of the rounds.");
@@ -151,8 +153,8 @@ TEST(Verdicts, WithoutAClockOrAReadLimitTheirFiguresAreDashes) {
   set.titles.pop_back();
   for (auto& round : set.ns) round.pop_back();
   EXPECT_EQ(verdicts::Line(set, verdicts::Judge(set)),
-            "  64-bit hashes  1 to 64 B      XXH3_64bits: 10.0 GB/s, - cycles/B, - of the read limit; next CityHash64 "
-            "1.200 (1.200 to 1.200)");
+            "  64-bit hashes  1 to 64 B            XXH3_64bits: 10.0 GB/s, - cycles/B, - of the read limit; next CityHash64 "
+            "1.200x the time (1.200 to 1.200)");
 }
 
 // --- At 201 rounds: A takes Size / G ns at size s, G 5, 10 and 20 GB/s over the sizes, times a load
@@ -191,7 +193,8 @@ TEST(Verdicts, TheIntervalIsTheRatiosRankedFromTheRoundsRun) {
   EXPECT_NEAR(*v.cycles_per_byte, 3.0 / (10 / 1.1), 1e-9);
   EXPECT_NEAR(*v.share, 0.25, 1e-12);
   EXPECT_EQ(verdicts::Line(set, v),
-            "  CRC-32         256 B to 4 KB  A = B 1.000 (0.986 to 1.014): 9.09 GB/s, 0.330 cycles/B, 25% of the read limit");
+            "  CRC-32         256 B to 4 KB        A = B 1.000x the time (0.986 to 1.014): 9.09 GB/s, 0.330 cycles/B, 25% of the "
+            "read limit");
 }
 
 TEST(Verdicts, TheFastestBeatsEveryOtherNotOnlyTheFirst) {
@@ -223,16 +226,76 @@ TEST(Verdicts, TheCeilingIsBeatenOnlyBeyondTheInterval) {
                        });
   const verdicts::Verdict v = verdicts::Judge(set);
   const std::string line = verdicts::Line(set, v);
-  EXPECT_NE(line.find("; the read limit beaten by D over the range 0.980 (0.966 to 0.994), D at 16,384 B 0.980 "
-                      "(0.966 to 0.994), D at 65,536 B 0.980 (0.966 to 0.994)"),
+  EXPECT_NE(line.find("; the read limit beaten by D over the range 0.980x its time (0.966 to 0.994), D at 16,384 B "
+                      "0.980x its time (0.966 to 0.994), D at 65,536 B 0.980x its time (0.966 to 0.994)"),
             std::string::npos)
       << line;
   EXPECT_EQ(line.find("by C"), std::string::npos) << line;
   EXPECT_EQ(line.find(", C "), std::string::npos) << line;
   EXPECT_EQ(verdicts::CeilingCheck({set}, {v}),
             "Ceiling check: FAILED, the read limit was beaten beyond the interval at 2 routine and size(s) of the rounds, "
-            "where it is no ceiling (time over the read limit's): 32-bit hashes D at 16,384 B 0.980 (0.966 to 0.994); "
-            "32-bit hashes D at 65,536 B 0.980 (0.966 to 0.994).");
+            "where it is no ceiling (time over the read limit's): 32-bit hashes D at 16,384 B 0.980x (0.966 to 0.994); "
+            "32-bit hashes D at 65,536 B 0.980x (0.966 to 0.994).");
+}
+
+// --- Past the caches. The ranges meet, from 1 byte on, each named by its bounds.
+TEST(Verdicts, TheRangesMeetAndSayWhereTheyBeginAndEnd) {
+  const struct {
+    uint32_t low, high;
+    const char* text;
+  } ranges[] = {{1, 128, "1 to 128 B          "},          {129, 8192, "129 B to 8 KB       "},
+                {8193, 65536, "over 8 KB to 64 KB  "},     {65537, 33554432, "over 64 KB to 32 MB "},
+                {33554433, 0, "over 32 MB          "}};
+  for (const auto& range : ranges) {
+    Set set = NineRoundSets()[2];
+    set.low = range.low;
+    set.high = range.high;
+    EXPECT_EQ(verdicts::Line(set, verdicts::Judge(set)).substr(0, 38), std::string("  64-bit hashes  ") + range.text + " ")
+        << range.low;
+  }
+}
+
+// From memory the read limit reads as fast as memory delivers to one core: routines within 1.25
+// times its time are bound by memory, and two or more of them tied there, with no winner named.
+// A takes 1.10 times the read limit's time (14 GB/s at 3 GHz), B 1.20 and C 2.00; each round a
+// load of its own on all alike (1.000 to 1.200, the median 1.100): A's GB/s 14 / 1.10 / 1.100.
+Set FromMemory(double b) {
+  Set set = Made("64-bit hashes", 33554433, 0, {1u << 20, 4u << 20}, {"A", "B", "C", "ref_read_limit"}, Rounds,
+                 [b](int n, std::size_t r, std::size_t s) {
+                   const double limit = (s == 0 ? 1u << 20 : 4u << 20) / 14.0 * LoadOf(n);
+                   const double over[] = {1.10, b, 2.00, 1.0};
+                   return limit * over[r];
+                 });
+  set.stream = true;
+  return set;
+}
+
+TEST(Verdicts, FromMemoryThoseNearTheReadLimitAreBoundByMemoryAndTied) {
+  const Set set = FromMemory(1.20);
+  const verdicts::Verdict v = verdicts::Judge(set);
+  ASSERT_EQ(v.bound.size(), 2u);
+  EXPECT_EQ(verdicts::Line(set, v, 201),
+            "  64-bit hashes  over 32 MB           bound by memory and tied: A 1.100x, B 1.200x the read limit's time, "
+            "figures of A: 11.6 GB/s, 0.259 cycles/B, 91% of the read limit; next C 1.818x the time (1.818 to 1.818); "
+            "read from memory, parts of 1 MB and 4 MB that no recent call read");
+  // One alone is named as the fastest, and said to be bound.
+  const Set alone = FromMemory(1.30);
+  EXPECT_EQ(verdicts::Line(alone, verdicts::Judge(alone)).rfind(
+                "  64-bit hashes  over 32 MB           A, bound by memory (1.100x the read limit's time): 11.6 GB/s, "
+                "0.259 cycles/B, 91% of the read limit; next B 1.182x the time",
+                0),
+            0u);
+  // In the cache the same times name the fastest: the read limit is no memory's there.
+  Set hot = FromMemory(1.20);
+  hot.stream = false;
+  const verdicts::Verdict in_cache = verdicts::Judge(hot);
+  EXPECT_TRUE(in_cache.bound.empty());
+  EXPECT_EQ(verdicts::Line(hot, in_cache).substr(38, 40), "A: 11.6 GB/s, 0.259 cycles/B, 91% of the");
+  // A set of fewer rounds than the heading's says how many, and its interval's ranks.
+  Set fewer = FromMemory(1.20);
+  fewer.ns.resize(21);
+  EXPECT_NE(verdicts::Line(fewer, verdicts::Judge(fewer), 201).find("; 21 rounds (ratios ranked 6 and 16, 97.3%)"),
+            std::string::npos);
 }
 
 // --- The rounds' driver against stand-ins on a fake clock: each routine's time per call is set per

@@ -14,12 +14,14 @@ namespace peers::abseil {
 
 inline constexpr std::tuple Rows{
     rows::Row{{nullptr, "abseil_CityHash32", 0, rows::Family::Hash32, rows::Kind::Peer, rows::Reference::CityHash32,
-               "abseil, CityHash32 (absl::hash_internal)"},
+               "abseil, CityHash32 (absl::hash_internal)",
+               "abseil absl::hash_internal::CityHash32", "libabsl-dev"},
               [](const uint8_t* Data, uint32_t Len) {
                 return absl::hash_internal::CityHash32(rows::CityBytes(Data), Len);
               }},
     rows::Row{{nullptr, "abseil_CityHash64", 0, rows::Family::Hash64, rows::Kind::Peer, rows::Reference::CityHash64,
-               "abseil, CityHash64 (absl::hash_internal)"},
+               "abseil, CityHash64 (absl::hash_internal)",
+               "abseil absl::hash_internal::CityHash64", "libabsl-dev"},
               [](const uint8_t* Data, uint32_t Len) {
                 return absl::hash_internal::CityHash64(rows::CityBytes(Data), Len);
               }},

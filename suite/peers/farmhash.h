@@ -7,6 +7,7 @@
 
 #include "bench/Rows.h"
 #include "suite/peers/known_answers.h"
+#include "suite/peers/packages.h"  // made from suite/peers/peers.tsv
 
 namespace peers::farmhash {
 
@@ -104,12 +105,14 @@ inline KnownAnswers Hash64Answers() {
 inline constexpr std::tuple Rows{
     Peer{rows::Row{{nullptr, "farmhash_Hash32", 0, rows::Family::Hash32, rows::Kind::Peer, rows::Reference::KnownAnswers,
                     "FarmHash util::Hash32 as Debian builds it: farmhashmk's portable code (no SSE4.2), then "
-                    "FarmHash's debug-mode tweak (a multiply, a byte swap and a NOT)"},
+                    "FarmHash's debug-mode tweak (a multiply, a byte swap and a NOT)",
+                    "FarmHash util::Hash32", HASHBENCH_PACKAGE_farmhash},
                    [](const uint8_t* Data, uint32_t Len) { return util::Hash32(rows::CityBytes(Data), Len); }},
          &Hash32Answers},
     Peer{rows::Row{{nullptr, "farmhash_Hash64", 0, rows::Family::Hash64, rows::Kind::Peer, rows::Reference::KnownAnswers,
                     "FarmHash util::Hash64 as Debian builds it: farmhashxo's portable code (no SSE4.2), then "
-                    "FarmHash's debug-mode tweak (a multiply, a byte swap and a NOT)"},
+                    "FarmHash's debug-mode tweak (a multiply, a byte swap and a NOT)",
+                    "FarmHash util::Hash64", HASHBENCH_PACKAGE_farmhash},
                    [](const uint8_t* Data, uint32_t Len) { return static_cast<uint64_t>(util::Hash64(rows::CityBytes(Data), Len)); }},
          &Hash64Answers},
 };

@@ -7,6 +7,7 @@
 
 #include "bench/Rows.h"
 #include "suite/peers/known_answers.h"
+#include "suite/peers/packages.h"  // made from suite/peers/peers.tsv
 
 namespace peers::highwayhash {
 
@@ -51,7 +52,8 @@ inline KnownAnswers Answers() {
 inline constexpr std::tuple Rows{
     Peer{rows::Row{{nullptr, "HighwayHash64", 0, rows::Family::Hash64, rows::Kind::Peer, rows::Reference::KnownAnswers,
                     "HighwayHash64 (C binding) with HighwayHash's test key, in the code HighwayHash picks for the "
-                    "processor at run time (AVX2 or SSE4.1 on x86-64, NEON on arm64, portable code elsewhere)"},
+                    "processor at run time (AVX2 or SSE4.1 on x86-64, NEON on arm64, portable code elsewhere)",
+                    "HighwayHash HighwayHash64", HASHBENCH_PACKAGE_highwayhash},
                    [](const uint8_t* Data, uint32_t Len) { return HighwayHash64(Key, rows::CityBytes(Data), Len); }},
          &Answers},
 };

@@ -40,7 +40,8 @@ inline constexpr std::tuple Rows{
                     "ISA-L crc32_iscsi, CRC-32C in the code ISA-L picks for the processor at run time (x86-64: "
                     "the crc32 instruction in three streams joined by PCLMULQDQ, or AVX-512 folding; arm64: its "
                     "CRC32C instructions or PMULL folding, by processor; elsewhere, 32-bit x86 included, its "
-                    "portable C, a byte-wise table)"},
+                    "portable C, a byte-wise table)",
+                    "Intel ISA-L crc32_iscsi", std::get<3>(rows::ReportRows).info.package},
                    [](const uint8_t* Data, uint32_t Len) {
                      // Its AVX-512 folding leaves the vector registers' upper halves in use.
                      const uint32_t crc = ~crc32_iscsi(const_cast<unsigned char*>(Data), static_cast<int>(Len), 0xFFFFFFFFu);

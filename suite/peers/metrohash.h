@@ -7,6 +7,7 @@
 
 #include "bench/Rows.h"
 #include "suite/peers/known_answers.h"
+#include "suite/peers/packages.h"  // made from suite/peers/peers.tsv
 
 namespace peers::metrohash {
 
@@ -22,7 +23,8 @@ inline KnownAnswers Answers() {
 
 inline constexpr std::tuple Rows{
     Peer{rows::Row{{nullptr, "MetroHash64", 0, rows::Family::Hash64, rows::Kind::Peer, rows::Reference::KnownAnswers,
-                    "MetroHash64::Hash, seed 0 (its portable code; Debian has no CRC variant built)"},
+                    "MetroHash64::Hash, seed 0 (its portable code; Debian has no CRC variant built)",
+                    "MetroHash MetroHash64::Hash", HASHBENCH_PACKAGE_metrohash},
                    [](const uint8_t* Data, uint32_t Len) {
                      uint64_t hash;
                      MetroHash64::Hash(Data, Len, reinterpret_cast<uint8_t*>(&hash), 0);

@@ -7,6 +7,7 @@
 
 #include "bench/Rows.h"
 #include "suite/peers/known_answers.h"
+#include "suite/peers/packages.h"  // made from suite/peers/peers.tsv
 
 namespace peers::murmurhash {
 
@@ -53,11 +54,13 @@ inline KnownAnswers X64_128Answers() {
 
 inline constexpr std::tuple Rows{
     Peer{rows::Row{{nullptr, "MurmurHash3_x86_32", 0, rows::Family::Hash32, rows::Kind::Peer, rows::Reference::KnownAnswers,
-                    "MurmurHash3_x86_32, seed 0 (libmurmurhash's lmmh_x86_32)"},
+                    "MurmurHash3_x86_32, seed 0 (libmurmurhash's lmmh_x86_32)",
+                    "libmurmurhash lmmh_x86_32", HASHBENCH_PACKAGE_murmurhash},
                    [](const uint8_t* Data, uint32_t Len) { return X86_32(Data, Len, 0); }},
          &X86_32Answers},
     Peer{rows::Row{{nullptr, "MurmurHash3_x64_128", 0, rows::Family::Hash64, rows::Kind::Peer, rows::Reference::KnownAnswers,
-                    "MurmurHash3_x64_128, seed 0, its low 64 bits (libmurmurhash's lmmh_x64_128)"},
+                    "MurmurHash3_x64_128, seed 0, its low 64 bits (libmurmurhash's lmmh_x64_128)",
+                    "libmurmurhash lmmh_x64_128", HASHBENCH_PACKAGE_murmurhash},
                    [](const uint8_t* Data, uint32_t Len) {
                      uint64_t out[2];
                      X64_128(Data, Len, 0, out);

@@ -10,6 +10,7 @@
 
 #include "bench/Rows.h"
 #include "suite/peers/known_answers.h"
+#include "suite/peers/packages.h"  // made from suite/peers/peers.tsv
 
 namespace peers::xxhash {
 
@@ -84,21 +85,22 @@ inline uint64_t Xxh3Inline(const uint8_t* Data, uint32_t Len) {
 
 inline constexpr std::tuple Rows{
     Peer{rows::Row{{nullptr, "XXH32", 0, rows::Family::Hash32, rows::Kind::Peer, rows::Reference::KnownAnswers,
-                    "xxHash XXH32, seed 0"},
+                    "xxHash XXH32, seed 0", "xxHash XXH32", HASHBENCH_PACKAGE_xxhash},
                    [](const uint8_t* Data, uint32_t Len) { return Xxh32(Data, Len); }},
          &Xxh32Answers},
     Peer{rows::Row{{nullptr, "XXH64", 0, rows::Family::Hash64, rows::Kind::Peer, rows::Reference::KnownAnswers,
-                    "xxHash XXH64, seed 0"},
+                    "xxHash XXH64, seed 0", "xxHash XXH64", HASHBENCH_PACKAGE_xxhash},
                    [](const uint8_t* Data, uint32_t Len) { return Xxh64(Data, Len); }},
          &Xxh64Answers},
     Peer{rows::Row{{nullptr, "XXH3_64bits", 0, rows::Family::Hash64, rows::Kind::Peer, rows::Reference::KnownAnswers,
-                    Xxh3About},
+                    Xxh3About, "xxHash XXH3_64bits", HASHBENCH_PACKAGE_xxhash},
                    [](const uint8_t* Data, uint32_t Len) { return Xxh3(Data, Len); }},
          &Xxh3Answers},
     Peer{rows::Row{{nullptr, "XXH3_64bits_inline", 0, rows::Family::Hash64, rows::Kind::Peer,
                     rows::Reference::KnownAnswers,
                     "xxHash XXH3_64bits, seed 0, compiled into the suite from xxHash's header (XXH_INLINE_ALL) for "
-                    "this build's target, with no call into the library"},
+                    "this build's target, with no call into the library",
+                    "xxHash XXH3_64bits with XXH_INLINE_ALL", HASHBENCH_PACKAGE_xxhash},
                    [](const uint8_t* Data, uint32_t Len) { return Xxh3Inline(Data, Len); }},
          &Xxh3Answers},
 };

@@ -58,7 +58,8 @@ ABSOLUTE, RELATIVE, LEGEND_LINE, LABELS = 4.2, 2.4, 0.24, 0.9
 
 
 def size_label(size, _=None):
-    return f"{int(size) // 1024}K" if size >= 1024 else str(int(size))
+    size = int(size)
+    return f"{size >> 20}M" if size >= 1 << 20 else f"{size >> 10}K" if size >= 1024 else str(size)
 
 
 def number_label(value, _=None):
@@ -159,6 +160,10 @@ def draw(results, path, png):
     from matplotlib.ticker import FixedLocator, FuncFormatter, NullLocator
 
     rounds = results.verdicts or results.rounds  # the record's, or an older record's context's
+    # The last-level cache where the record names it and measured past it (older records: none).
+    last_level = int(results.context.get("last_level_cache_bytes", "0") or 0)
+    if last_level >= max(results.sizes()):
+        last_level = 0
 
     routines = results.routines()
     rows = [r for r in results.rows if r["routine"] in routines]
@@ -258,13 +263,19 @@ def draw(results, path, png):
                         bbox_to_anchor=(0.5, -LABELS / 1.6 / RELATIVE), ncol=2, fontsize=10, frameon=False)
         for panel in (absolute, relative):
             panel.set_xscale("log", base=2)
-            panel.xaxis.set_major_locator(FixedLocator([4 ** k for k in range(9)]))
+            panel.xaxis.set_major_locator(FixedLocator([4 ** k for k in range(16) if 4 ** k <= max(results.sizes())]))
             panel.xaxis.set_major_formatter(FuncFormatter(size_label))
             panel.xaxis.set_minor_locator(NullLocator())
             panel.grid(True, which="major", alpha=0.3)
             # The report's buffers: 1 to 51,200 bytes; beyond them only the suite measures.
             panel.axvspan(LARGEST, max(results.sizes()) * 1.15, color="grey", alpha=0.15, linewidth=0)
             panel.axvline(LARGEST, color="grey", linewidth=1, linestyle=":")
+            # Past the last-level cache the bytes come from memory, and the read limit with them.
+            if last_level:
+                panel.axvline(last_level, color="grey", linewidth=1, linestyle="--")
+        if last_level:
+            absolute.text(last_level * 1.08, high * 1.4, "past the\nlast-level\ncache", ha="left", va="top",
+                          fontsize=8, color="dimgrey")
         absolute.text(LARGEST / 1.08, high * 1.4, "report's sizes: 1 to 51,200 B", ha="right", va="top",
                       fontsize=9, color="dimgrey")
     height = sum(heights) + top + bottom

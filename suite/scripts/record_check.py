@@ -13,9 +13,11 @@ What holds, beyond the types Google Benchmark writes:
   same routine, case and size; its size one of the context's;
 - the rows: each routine once, of a known kind and width;
 - the verdicts (the suite's judgement, or the rounds of a record from before it, verdict_rounds): a
-  rank and coverage possible for their count of rounds, each set's times as many rounds, routines
-  and sizes as it names, every time above 0, each routine a row of the set's family or the read
-  limit, its fastest one of them; the lines the suite printed.
+  rank and coverage possible for their count of rounds, each set's times as many rounds (its own,
+  fewer past 64 KB), routines and sizes as it names, every time above 0, each routine a row of the
+  set's family or the read limit, its fastest one of them, its mode (streaming past the caches), a title for each
+  routine and those bound by memory among them; the lines the suite printed;
+- the context's sizes (those of the report's cases among them) and its counts of bytes.
 """
 
 import json
@@ -25,13 +27,13 @@ import statistics
 
 import rows as row_table
 
-# BM_<routine>[_latency][/random][/off<N>]/<size>, as the suite names its benchmarks; Google
-# Benchmark adds /real_time where they are timed by the real time (on Windows).
-NAME = re.compile(r"^BM_(?P<routine>\w+?)(?P<latency>_latency)?(?P<random>/random)?"
+# BM_<routine>[_latency][/stream][/random][/off<N>]/<size>, as the suite names its benchmarks;
+# Google Benchmark adds /real_time where they are timed by the real time (on Windows).
+NAME = re.compile(r"^BM_(?P<routine>\w+?)(?P<latency>_latency)?(?P<stream>/stream)?(?P<random>/random)?"
                   r"(?:/off(?P<offset>\d+))?/(?P<size>\d+)(?:/real_time)?$")
 TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 COUNTERS = ("cycles_per_byte", "core_ghz")
-HOUR_NS = 3600e9  # no call over at most 64 KB takes longer, even under an emulator
+HOUR_NS = 3600e9  # no call takes longer, even under an emulator (a byte-wise CRC-32 of 64 MB, 0.2 s)
 # Google Benchmark writes its figures with every digit: a rate at its time, or a median among its
 # repetitions, agree to far better than this.
 CLOSE = 1e-6
@@ -53,7 +55,10 @@ ROWS = row_table.CONTEXT_KEY
 # The context's entries that the scripts read as text.
 CONTEXT_TEXT = ("date", "platform", "cpu_model", "vector_width", "pinned_cpu", "compiler", "build_flags",
                 "hashbench_version", "core_clock_ghz", "core_clock", "peers_left_out", "timed_by",
-                "suite_arguments", "hashbench_sizes", "verdict_rounds", ROWS)
+                "suite_arguments", "hashbench_sizes", "report_case_sizes", "cache_sizes", "last_level_cache_bytes",
+                "stream_buffer_bytes", "verdict_rounds", ROWS)
+# The context's counts of bytes.
+CONTEXT_BYTES = ("last_level_cache_bytes", "stream_buffer_bytes")
 # The type of each fact of a row that the scripts read ("family" only in rows that name it), and
 # the kinds of row.
 ROW_FIELDS = {"routine": str, "label": (str, NULL), "group": (int, NULL), "bits": int, "kind": str,
@@ -61,7 +66,10 @@ ROW_FIELDS = {"routine": str, "label": (str, NULL), "group": (int, NULL), "bits"
 KINDS = ("ours", "library", "peer", "reference")
 # What the verdicts' rounds hold, and of which type.
 ROUNDS_FIELDS = {"rounds": int, "batch_us": NUMBER, "rank": int, "coverage": NUMBER, "sets": list}
-SET_FIELDS = {"family": str, "low": int, "high": int, "sizes": list, "routines": list, "ns": list}
+SET_FIELDS = {"family": str, "low": int, "high": (int, NULL), "sizes": list, "routines": list, "ns": list}
+# What a set of a record that went past the caches holds besides, and of which type.
+SET_PAST_FIELDS = {"rounds": int, "titles": list, "memory_bound": list}
+MODES = ("throughput", "latency", "stream")
 WANTED = {str: "a string", int: "a whole number", NUMBER: "a number", bool: "true or false", list: "a list",
           (str, NULL): "a string or null", (int, NULL): "a whole number or null"}
 
@@ -105,8 +113,8 @@ def parse_name(run_name):
     m = NAME.match(run_name)
     if not m:
         return None
-    return (m["routine"], "latency" if m["latency"] else "throughput", "random" if m["random"] else "zeros",
-            int(m["offset"] or 0), int(m["size"]))
+    mode = "latency" if m["latency"] else "stream" if m["stream"] else "throughput"
+    return (m["routine"], mode, "random" if m["random"] else "zeros", int(m["offset"] or 0), int(m["size"]))
 
 
 def timed_by_real_time(context):
@@ -149,6 +157,13 @@ def check(document):
         sizes = [int(part) for part in sizes.split(",")]
         if len(set(sizes)) != len(sizes):
             raise NotARecord(f"its context's hashbench_sizes {context['hashbench_sizes']!r} name a size twice")
+    report_sizes = context.get("report_case_sizes")
+    if report_sizes and not all(part.isdigit() and int(part) > 0 and (not sizes or int(part) in sizes)
+                                for part in report_sizes.split(",")):
+        raise NotARecord(f"its context's report_case_sizes {report_sizes!r} are not sizes of its hashbench_sizes")
+    for key in CONTEXT_BYTES:
+        if key in context and not context[key].isdigit():
+            raise NotARecord(f"its context's {key} {context[key]!r} is not a count of bytes")
     rows = None
     if context.get(ROWS):
         try:
@@ -351,8 +366,8 @@ def check_rounds(rounds, where, rows, sizes):
         mode = entry.get("mode", "throughput")
         where_set = f"{where}, set {number} ({entry['family']} {entry['low']} to {entry['high']} B" + \
                     (", dependent calls)" if mode == "latency" else ")")
-        if mode not in ("throughput", "latency"):
-            raise NotARecord(f"{where_set}: its mode is {mode!r}, not throughput or latency")
+        if mode not in MODES:
+            raise NotARecord(f"{where_set}: its mode is {mode!r}, not {', '.join(MODES[:-1])} or {MODES[-1]}")
         if (entry["family"], entry["low"], entry["high"], mode) in seen:
             raise NotARecord(f"{where_set}: there twice")
         seen.add((entry["family"], entry["low"], entry["high"], mode))
@@ -360,12 +375,20 @@ def check_rounds(rounds, where, rows, sizes):
 
 
 def check_set(where, entry, n, rows, limit, sizes):
-    low, high, family = entry["low"], entry["high"], entry["family"]
+    low, family = entry["low"], entry["family"]
+    high = math.inf if entry["high"] is None else entry["high"]  # the last range has no end
     if not 1 <= low <= high:
         raise NotARecord(f"{where}: its sizes from {low} to {high} are no range")
+    typed(where, entry, SET_PAST_FIELDS)
+    if "rounds" in entry:
+        # Past 64 KB fewer rounds than the rest.
+        within(where, "rounds", entry["rounds"], 1, n, what="a count", low_included=True)
+        n = entry["rounds"]
     listed = entry["sizes"]
+    # From memory the parts read need not be of the range's sizes: any part comes from memory.
+    inside = entry.get("mode") == "stream" or low <= listed[0] <= listed[-1] <= high if listed else False
     if not listed or not all(fits(s, int) for s in listed) or listed != sorted(set(listed)) \
-            or not low <= listed[0] <= listed[-1] <= high or (sizes and not set(listed) <= set(sizes)):
+            or not inside or (sizes and not set(listed) <= set(sizes)):
         raise NotARecord(f"{where}: sizes {listed!r} are not the record's sizes from {low} to {high} B, ascending")
     routines = entry["routines"]
     if not all(isinstance(r, str) for r in routines) or len(set(routines)) != len(routines):
@@ -379,6 +402,12 @@ def check_set(where, entry, n, rows, limit, sizes):
                 raise NotARecord(f"{where}: {routine} is a row of {named}, not {family}")
     if not [r for r in routines if r != limit]:
         raise NotARecord(f"{where}: no routine but the read limit")
+    titles = entry.get("titles", routines)
+    if len(titles) != len(routines) or not all(isinstance(t, str) and t for t in titles):
+        raise NotARecord(f"{where}: titles {titles!r} are not a name for each of its {len(routines)} routines")
+    for bound in entry.get("memory_bound", []):
+        if not (isinstance(bound, dict) and bound.get("routine") in routines and fits(bound.get("median"), NUMBER)):
+            raise NotARecord(f"{where}: memory_bound holds {bound!r}, not one of its routines with its median")
     ns = entry["ns"]
     if len(ns) != n:
         raise NotARecord(f"{where}: ns has {len(ns)} rounds, not {n}")

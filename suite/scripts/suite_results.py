@@ -78,8 +78,8 @@ def read_limit(rows):
 
 
 class Key(tuple):
-    """(routine, mode, content, offset, size): mode is 'throughput' or 'latency', content
-    'zeros' or 'random'."""
+    """(routine, mode, content, offset, size): mode is 'throughput', 'latency' or 'stream' (each
+    call over bytes from memory), content 'zeros' or 'random'."""
 
     def __new__(cls, routine, mode="throughput", content="zeros", offset=0, size=0):
         return super().__new__(cls, (routine, mode, content, offset, size))
@@ -157,11 +157,18 @@ class Results:
         listed = self.context.get("hashbench_sizes")
         return [int(s) for s in listed.split(",")] if listed else sorted({k[4] for k in self.figures})
 
+    def report_case_sizes(self):
+        """The sizes of the report's cases, which a short record has (older records: every size)."""
+        listed = self.context.get("report_case_sizes")
+        return [int(s) for s in listed.split(",")] if listed else self.sizes()
+
     def missing(self, mode="throughput", content="zeros", offset=0):
-        """The benchmarks of a case that a whole record has and this one lacks, as names."""
+        """The benchmarks of a case that a whole record has and this one lacks, as names: of the
+        report's case, those of its sizes that a short record has too."""
+        report = (mode, content, offset) == ("throughput", "zeros", 0)
         return [f"BM_{r['routine']}{'_latency' if mode == 'latency' else ''}"
                 f"{'/random' if content == 'random' else ''}{f'/off{offset}' if offset else ''}/{size}"
-                for r in self.rows for size in self.sizes()
+                for r in self.rows for size in (self.report_case_sizes() if report else self.sizes())
                 if Key(r["routine"], mode, content, offset, size) not in self.figures]
 
     def series(self, routine, mode="throughput", content="zeros", offset=0):

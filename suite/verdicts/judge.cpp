@@ -97,6 +97,24 @@ Verdict Judge(const Set& set) {
   if (set.limit) {
     const std::size_t limit = *set.limit;
     v.share = median_over(limit, v.fastest);
+    if (set.stream) {
+      for (std::size_t r : candidates)
+        if (Spread s = SpreadOf(RangeRatios(set.ns, r, limit), set.blocks); s.over.median <= MemoryBound)
+          v.bound.push_back({r, s.over, std::move(s.blocks)});
+      std::stable_sort(v.bound.begin(), v.bound.end(),
+                       [](const Judged& a, const Judged& b) { return a.over.median < b.over.median; });
+      if (v.bound.size() >= 2) {
+        const auto is_bound = [&](std::size_t r) {
+          return std::any_of(v.bound.begin(), v.bound.end(), [r](const Judged& b) { return b.routine == r; });
+        };
+        v.next.reset();
+        for (const Judged& j : judged)
+          if (!is_bound(j.routine)) {
+            v.next = j;
+            break;
+          }
+      }
+    }
     for (std::size_t r : candidates)
       if (Spread s = SpreadOf(RangeRatios(set.ns, r, limit), set.blocks); s.over.high < 1)
         v.beaten.push_back({r, std::nullopt, s.over, std::move(s.blocks)});

@@ -17,9 +17,16 @@ namespace verdicts {
 // Nanoseconds per call: ns[round][routine][size], routines and sizes in the set's order.
 using Times = std::vector<std::vector<std::vector<double>>>;
 
+// A routine is bound by memory where its bytes come from memory (a streaming set) and its time is
+// within this of the read limit's, which there reads as fast as memory delivers to one core: at
+// least 80% of that bandwidth, where routines whose loops differ by three times in the cache come
+// within a fifth of each other (XXH3 and CityHash64 on this chapter's machine).
+constexpr double MemoryBound = 1.25;
+
 struct Set {
   std::string family;                 // "CRC-32", "64-bit hashes", ...
-  uint32_t low = 0, high = 0;         // the range, in bytes
+  uint32_t low = 0, high = 0;         // the range, in bytes; high 0 for none
+  bool stream = false;                // each call over bytes no recent call touched: from memory
   std::vector<uint32_t> sizes;        // the suite's sizes in it, ascending
   std::vector<std::string> routines;  // the suite's names
   std::vector<std::string> titles;    // for people: the report's label and the routine, or the routine
@@ -63,6 +70,10 @@ struct Verdict {
   std::optional<double> cycles_per_byte;
   std::optional<double> share;  // the read limit's time over the fastest's
   std::vector<Beaten> beaten;   // over the range first, then at each size, routines in order
+  // In a streaming set, the routines bound by memory (their time over the read limit's at most
+  // MemoryBound at the median), by median; where there are two or more, they are tied by memory
+  // and next is the fastest of the others.
+  std::vector<Judged> bound;
 };
 
 // The verdict of a set of at least one round and one routine besides the read limit.

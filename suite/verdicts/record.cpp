@@ -64,12 +64,22 @@ void Write(const Outcome& outcome, Json& out) {
     const Set& set = outcome.sets[i];
     const Verdict& v = outcome.verdicts[i];
     out.BeginObject();
-    out.Key("family").String(set.family).Key("low").Integer(set.low).Key("high").Integer(set.high);
-    out.Key("mode").String(set.latency ? "latency" : "throughput");
+    out.Key("family").String(set.family).Key("low").Integer(set.low).Key("high");
+    if (set.high != 0)
+      out.Integer(set.high);
+    else
+      out.Null();
+    // "throughput": independent calls over the same bytes; "latency": dependent calls; "stream":
+    // independent calls, each over the next part of a buffer larger than the last-level cache.
+    out.Key("mode").String(set.latency ? "latency" : set.stream ? "stream" : "throughput");
+    out.Key("rounds").Integer(static_cast<int64_t>(set.ns.size()));
     out.Key("sizes").BeginArray();
     for (uint32_t size : set.sizes) out.Integer(size);
     out.EndArray().Key("routines").BeginArray();
     for (const std::string& routine : set.routines) out.String(routine);
+    // Their names in the lines: what one installs and calls, ours marked.
+    out.EndArray().Key("titles").BeginArray();
+    for (const std::string& title : set.titles) out.String(title);
     out.EndArray().Key("read_limit");
     if (set.limit)
       out.String(set.routines[*set.limit]);
@@ -95,6 +105,14 @@ void Write(const Outcome& outcome, Json& out) {
     } else {
       out.Null();
     }
+    // In a streaming set, those within MemoryBound of the read limit's time: two or more are tied.
+    out.Key("memory_bound").BeginArray();
+    for (const Judged& b : v.bound) {
+      out.BeginObject().Key("routine").String(set.routines[b.routine]);
+      Summary(b.over, b.blocks, out);
+      out.EndObject();
+    }
+    out.EndArray();
     // Over the read limit's time: "size" null for the whole range.
     out.Key("read_limit_beaten").BeginArray();
     for (const Beaten& b : v.beaten) {

@@ -8,11 +8,14 @@
 namespace verdicts {
 
 Blocks::Blocks(std::vector<std::vector<SizedBatch>> routines, std::vector<std::vector<uint32_t>> sizes,
-               double BatchSeconds, int Rounds, int Count, uint32_t Seed)
+               double BatchSeconds, int Rounds, int Count, uint32_t Seed, std::vector<int> SetRounds)
     : rounds_(Rounds), count_(std::max(1, std::min(Count, Rounds))), seed_(Seed) {
   if (routines.size() != sizes.size()) throw std::invalid_argument("a set's routines without its sizes");
+  if (!SetRounds.empty() && SetRounds.size() != routines.size())
+    throw std::invalid_argument("a set's rounds without the set");
   for (std::size_t i = 0; i < routines.size(); ++i) {
     Timed set;
+    set.rounds = SetRounds.empty() ? Rounds : std::clamp(SetRounds[i], 1, Rounds);
     set.routines = routines[i].size();
     set.sizes = sizes[i].size();
     for (SizedBatch& routine : routines[i])
@@ -35,7 +38,11 @@ void Blocks::RunNext() {
   std::shuffle(order.begin(), order.end(), generator);
   for (std::size_t i : order) {
     Timed& set = sets_[i];
-    const auto seconds = rounds::Interleave(set.batches, set.calls, nullptr, 0, share,
+    // A set of fewer rounds than blocks takes them in the first blocks.
+    const int own = set.rounds / count_ + (block < set.rounds % count_ ? 1 : 0);
+    set.done.push_back(own);
+    if (own == 0) continue;
+    const auto seconds = rounds::Interleave(set.batches, set.calls, nullptr, 0, own,
                                             seed_ + static_cast<uint32_t>(i * count_ + block));
     set.seconds.insert(set.seconds.end(), seconds.begin(), seconds.end());
   }

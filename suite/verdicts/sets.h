@@ -20,8 +20,10 @@ class Blocks {
   // Set i is Routines[i], each timed over Sizes[i]; each batch's count of calls is set here, once
   // for every block, for about BatchSeconds. Rounds rounds of each set in all, shared among Count
   // blocks as evenly as they go (the first blocks take one more); the orders drawn from Seed.
+  // Set i takes SetRounds[i] rounds where given (at most Rounds: fewer for the sets whose calls take
+  // milliseconds), shared among the blocks alike.
   Blocks(std::vector<std::vector<SizedBatch>> routines, std::vector<std::vector<uint32_t>> sizes, double BatchSeconds,
-         int Rounds, int Count, uint32_t Seed);
+         int Rounds, int Count, uint32_t Seed, std::vector<int> SetRounds = {});
 
   int Count() const { return count_; }  // at most Rounds: no block without a round
   int Run() const { return static_cast<int>(done_.size()); }  // the blocks run so far
@@ -30,8 +32,9 @@ class Blocks {
   void RunNext();
   // Set i's times so far, ns[round][routine][size], the blocks in the order run.
   Times TimesOf(std::size_t set) const;
-  // The rounds of each block run so far.
+  // The rounds of each block run so far, of the sets of all the rounds and of set i.
   const std::vector<int>& RoundsOfBlocks() const { return done_; }
+  const std::vector<int>& RoundsOfBlocks(std::size_t set) const { return sets_.at(set).done; }
 
  private:
   struct Timed {
@@ -39,6 +42,8 @@ class Blocks {
     std::vector<rounds::Batch> batches;  // routine by routine, each at every size
     std::vector<uint32_t> calls;
     std::vector<std::vector<double>> seconds;  // [round][batch], seconds per call
+    int rounds = 0;
+    std::vector<int> done;  // its rounds in each block run
   };
   std::vector<Timed> sets_;
   int rounds_, count_;

@@ -13,14 +13,30 @@ std::string Format(const char* format, double value) {
   return text;
 }
 
-// "1 to 64 B", "256 B to 4 KB", "16 to 64 KB".
-std::string SizeText(uint32_t size) { return size >= 1024 ? std::to_string(size / 1024) + " KB" : std::to_string(size) + " B"; }
+// "128 B", "8 KB", "32 MB".
+std::string SizeText(uint32_t size) {
+  if (size >= (1u << 20) && size % (1u << 20) == 0) return std::to_string(size >> 20) + " MB";
+  return size >= 1024 ? std::to_string(size / 1024) + " KB" : std::to_string(size) + " B";
+}
 
+// "1 to 128 B", "129 B to 8 KB", "over 8 KB to 64 KB", "over 32 MB": a range that begins just
+// past a round size says so.
 std::string RangeText(uint32_t low, uint32_t high) {
+  const bool past = low > 1024 && (low - 1) % 1024 == 0;
+  if (high == 0) return past ? "over " + SizeText(low - 1) : SizeText(low) + " and more";
+  if (past) return "over " + SizeText(low - 1) + " to " + SizeText(high);
   const std::string a = SizeText(low), b = SizeText(high);
   const std::size_t space_a = a.find(' '), space_b = b.find(' ');
   if (a.substr(space_a) == b.substr(space_b)) return a.substr(0, space_a) + " to " + b;
   return a + " to " + b;
+}
+
+// "1 and 4 MB", "256 KB, 1 MB and 4 MB".
+std::string SizesText(const std::vector<uint32_t>& sizes) {
+  std::string text;
+  for (std::size_t i = 0; i < sizes.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == sizes.size() ? " and " : ", ") + SizeText(sizes[i]);
+  return text;
 }
 
 // 51200 as "51,200".
@@ -30,9 +46,10 @@ std::string Grouped(uint32_t value) {
   return digits;
 }
 
-// "1.815 (1.808 to 1.828)": the median and its interval.
-std::string Interval(const rounds::Summary& s) {
-  return Format("%.3f", s.median) + " (" + Format("%.3f", s.low) + " to " + Format("%.3f", s.high) + ")";
+// "1.815x the time (1.808 to 1.828)": the median and its interval, of a time over another's.
+std::string Interval(const rounds::Summary& s, const std::string& of = "the time") {
+  return Format("%.3f", s.median) + "x" + (of.empty() ? "" : " " + of) + " (" + Format("%.3f", s.low) + " to " +
+         Format("%.3f", s.high) + ")";
 }
 
 std::string Padded(const std::string& text, std::size_t width) {
@@ -141,18 +158,35 @@ std::string Heading(int Rounds, double BatchUs, const Busy& busy) {
   return text;
 }
 
-std::string Line(const Set& set, const Verdict& v) {
-  std::string named = set.titles[v.fastest];
-  for (const Judged& tie : v.ties) named += " = " + set.titles[tie.routine] + " " + Interval(tie.over);
-  std::string line = "  " + Padded(set.family, 14) + " " + Padded(RangeText(set.low, set.high), 14) + " " + named +
+std::string Line(const Set& set, const Verdict& v, int HeadingRounds) {
+  std::string named;
+  if (v.bound.size() >= 2) {
+    // Within a few per cent of what memory delivers, which of them is ahead is noise.
+    named = "bound by memory and tied:";
+    for (std::size_t i = 0; i < v.bound.size(); ++i)
+      named += (i == 0 ? " " : ", ") + set.titles[v.bound[i].routine] + " " + Format("%.3f", v.bound[i].over.median) + "x";
+    named += " the read limit's time, figures of " + set.titles[v.fastest];
+  } else {
+    named = set.titles[v.fastest];
+    for (const Judged& tie : v.ties) named += " = " + set.titles[tie.routine] + " " + Interval(tie.over);
+    if (v.bound.size() == 1) named += ", bound by memory (" + Format("%.3f", v.bound[0].over.median) + "x the read limit's time)";
+  }
+  std::string line = "  " + Padded(set.family, 14) + " " + Padded(RangeText(set.low, set.high), 20) + " " + named +
                      ": " + Three(v.gbps) + " GB/s, " + (v.cycles_per_byte ? Three(*v.cycles_per_byte) : "-") +
                      " cycles/B" + (v.share ? ", " + Format("%.0f%%", 100 * *v.share) : ", -") + " of the read limit";
   if (v.next) line += "; next " + set.titles[v.next->routine] + " " + Interval(v.next->over);
   std::string beaten;
   for (const Beaten& b : v.beaten)
     beaten += (beaten.empty() ? "" : ", ") + set.routines[b.routine] +
-              (b.size ? " at " + Grouped(*b.size) + " B " : " over the range ") + Interval(b.over);
+              (b.size ? " at " + Grouped(*b.size) + " B " : " over the range ") + Interval(b.over, "its time");
   if (!beaten.empty()) line += "; the read limit beaten by " + beaten;
+  if (set.stream) line += "; read from memory, parts of " + SizesText(set.sizes) + " that no recent call read";
+  const int rounds = static_cast<int>(set.ns.size());
+  if (HeadingRounds != 0 && rounds != HeadingRounds) {
+    const rounds::Summary shape = rounds::Summarize(std::vector<double>(set.ns.size(), 1.0));
+    line += "; " + std::to_string(rounds) + " rounds (ratios ranked " + std::to_string(shape.rank) + " and " +
+            std::to_string(rounds + 1 - shape.rank) + ", " + Format("%.1f", 100 * shape.coverage) + "%)";
+  }
   return line;
 }
 
@@ -170,7 +204,8 @@ std::string CeilingCheck(const std::vector<Set>& sets, const std::vector<Verdict
     for (const Beaten& b : verdicts[i].beaten)
       if (b.size) {
         found += (found.empty() ? "" : "; ") + sets[i].family + " " + sets[i].routines[b.routine] + " at " +
-                 Grouped(*b.size) + " B " + Interval(b.over);
+                 Grouped(*b.size) + " B" + (sets[i].stream ? " from memory " : " ") +
+                 Interval(b.over, "");
         ++count;
       }
   if (count == 0) return "Ceiling check: no routine beat the read limit at any size of the rounds.";
@@ -202,7 +237,8 @@ std::vector<std::string> Printed(int Rounds, double BatchUs, const std::vector<S
                                       "  "))
           lines.push_back(std::move(line));
       first = false;
-      for (std::string& line : Wrap(Line(sets[i], verdicts[i]), std::string(32, ' '))) lines.push_back(std::move(line));
+      for (std::string& line : Wrap(Line(sets[i], verdicts[i], Rounds), std::string(38, ' ')))
+        lines.push_back(std::move(line));
     }
   }
   lines.emplace_back();

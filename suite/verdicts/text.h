@@ -48,8 +48,8 @@ std::string Heading(int Rounds, double BatchUs, const Busy& busy);
 // The warning, or empty.
 std::string BusyWarning(const Busy& busy);
 
-// A set's line, unwrapped.
-std::string Line(const Set& set, const Verdict& verdict);
+// A set's line, unwrapped; with its count of rounds where it differs from HeadingRounds (0: never).
+std::string Line(const Set& set, const Verdict& verdict, int HeadingRounds = 0);
 
 // "Ceiling check: ...", unwrapped: the routines and sizes at which the read limit was beaten, or
 // that none beat it.

@@ -50,7 +50,10 @@ TEST(SuiteCheck, AWrongPeerIsAnErrorInEveryBenchmarkAndTheRightOneIsTimed) {
   suite::Register(right.info.routine, right.info.reference, right.compute, peers::PrecheckOf(right));
 
   const int cases = static_cast<int>(suite::Cases().size());
-  ASSERT_EQ(cases, 80);  // 2 modes x 2 contents x 2 offsets x 10 sizes
+  // 2 modes x 2 contents x 2 offsets x every size, and streaming at each size past the first 12.
+  const int sizes = static_cast<int>(suite::Sizes().size());
+  ASSERT_GE(sizes, 17);  // to 64 MB at least: 32 MB of cache assumed where the system names none
+  ASSERT_EQ(cases, 8 * sizes + sizes - 12);
   int argc = 3;
   // Google Benchmark adds /real_time to the names of benchmarks timed by the real time (Windows).
   char program[] = "suite_check_test", filter[] = "--benchmark_filter=^BM_wrong_XXH64|^BM_XXH64/1024(/real_time)?$",
@@ -60,7 +63,7 @@ TEST(SuiteCheck, AWrongPeerIsAnErrorInEveryBenchmarkAndTheRightOneIsTimed) {
   Collect collect;
   benchmark::RunSpecifiedBenchmarks(&collect);
 
-  ASSERT_EQ(collect.runs.size(), 81u);
+  ASSERT_EQ(collect.runs.size(), static_cast<std::size_t>(cases) + 1);
   int errors = 0;
   for (const auto& [name, outcome] : collect.runs) {
     if (name.rfind("BM_wrong_XXH64", 0) != 0) continue;
@@ -71,8 +74,8 @@ TEST(SuiteCheck, AWrongPeerIsAnErrorInEveryBenchmarkAndTheRightOneIsTimed) {
               "check, XXH64)")
         << name;
   }
-  EXPECT_EQ(errors, 80);
-  EXPECT_EQ(suite::Failures(), 80);
+  EXPECT_EQ(errors, cases);
+  EXPECT_EQ(suite::Failures(), cases);
   const Outcome& timed = collect.runs.at(suite::UsesRealTime() ? "BM_XXH64/1024/real_time" : "BM_XXH64/1024");
   EXPECT_FALSE(timed.error) << timed.message;
   EXPECT_GT(timed.bytes_per_second, 0.0);
@@ -125,31 +128,38 @@ TEST(SuiteCheck, TheSideBySideModeTimesNoWrongRoutine) {
   }
 }
 
-// The hashes' sets of dependent calls time each routine's latency batch, and every other set its
-// batch of independent calls: stand-ins whose two batches report 7 and 2 ns a call.
+// The hashes' sets of dependent calls time each routine's latency batch, the set from memory its
+// streaming batch, and every other set its batch of independent calls: stand-ins whose three
+// batches report 7, 5 and 2 ns a call.
 TEST(SuiteCheck, TheVerdictsDependentCallsAreTheLatencyBatches) {
   const auto took = [](double ns) {
     return [ns](const uint8_t*, uint32_t, uint32_t Calls) { return Calls * ns * 1e-9; };
   };
   for (const char* name : {"standin_a", "standin_b"})
     suite::Enter({name, rows::Reference::KnownAnswers, rows::Family::Hash32, rows::Kind::Peer,
-                  [](const uint8_t*, uint32_t) { return uint64_t{0}; }, took(2), took(7), {}, nullptr});
+                  [](const uint8_t*, uint32_t) { return uint64_t{0}; }, took(2), took(7), {}, nullptr, nullptr, nullptr,
+                  [](uint32_t, uint32_t Calls) { return Calls * 5e-9; }});
   verdicts::Settings settings;
   settings.rounds = 4;
   settings.blocks = 2;
   settings.batch_us = 5;
+  settings.large_rounds = 3;  // past 64 KB: 2 in the first block, 1 in the second
   std::string error;
   const auto rounds = suite::VerdictRounds::Prepare(settings, false, error);
   ASSERT_TRUE(rounds) << error;
   const verdicts::Outcome outcome = rounds->Finish();
-  ASSERT_EQ(outcome.sets.size(), 4u);
+  ASSERT_EQ(outcome.sets.size(), 6u);
   for (const verdicts::Set& set : outcome.sets) {
-    ASSERT_EQ(set.ns.size(), 4u);
+    const bool past = set.low > 65536;
+    ASSERT_EQ(set.ns.size(), past ? 3u : 4u) << set.low;
+    EXPECT_EQ(set.blocks, (past ? std::vector<int>{2, 1} : std::vector<int>{2, 2})) << set.low;
     for (const auto& round : set.ns)
       for (const auto& routine : round)
-        for (double ns : routine) EXPECT_NEAR(ns, set.latency ? 7 : 2, 1e-6) << set.family << " " << set.low;
+        for (double ns : routine)
+          EXPECT_NEAR(ns, set.latency ? 7 : set.stream ? 5 : 2, 1e-6) << set.family << " " << set.low;
   }
-  EXPECT_TRUE(outcome.sets[3].latency);
+  EXPECT_TRUE(outcome.sets[4].stream);
+  EXPECT_TRUE(outcome.sets[5].latency);
   EXPECT_EQ(outcome.busy.blocks, (std::vector<int>{2, 2}));
 }
 
@@ -167,18 +177,64 @@ TEST(SuiteCheck, TheVerdictsRoundsTimeNoWrongRoutine) {
   EXPECT_EQ(error, "");
   ASSERT_TRUE(rounds);
   const std::optional<verdicts::Outcome> outcome = rounds->Finish();
-  // Three ranges of independent calls, and a hash's dependent calls at small sizes.
-  ASSERT_EQ(outcome->sets.size(), 4u);
-  EXPECT_EQ((std::tuple{outcome->sets[3].latency, outcome->sets[3].low, outcome->sets[3].high}),
+  // Five ranges of independent calls, and a hash's dependent calls at small sizes.
+  ASSERT_EQ(outcome->sets.size(), 6u);
+  EXPECT_EQ((std::tuple{outcome->sets[5].latency, outcome->sets[5].low, outcome->sets[5].high}),
             (std::tuple{true, 1u, 64u}));
   const verdicts::Set& large = outcome->sets[2];
-  EXPECT_EQ((std::tuple{large.family, large.low, large.high, large.sizes, large.routines}),
-            (std::tuple{std::string("64-bit hashes"), 16384u, 65536u, std::vector<uint32_t>{16384, 51200, 65536},
-                        std::vector<std::string>{"XXH64"}}));
+  EXPECT_EQ((std::tuple{large.family, large.low, large.high, large.sizes, large.routines, large.stream}),
+            (std::tuple{std::string("64-bit hashes"), 8193u, 65536u, std::vector<uint32_t>{16384, 51200, 65536},
+                        std::vector<std::string>{"XXH64"}, false}));
   EXPECT_EQ(large.ns.size(), 3u);
+  // Beyond the last-level cache: from memory, parts of 1 and 4 MB, and high open.
+  const verdicts::Set& memory = outcome->sets[4];
+  EXPECT_EQ((std::tuple{memory.high, memory.sizes, memory.stream}),
+            (std::tuple{0u, std::vector<uint32_t>{1u << 20, 4u << 20}, true}));
+  EXPECT_EQ(memory.low, outcome->sets[3].high + 1);
   // XXH64 posing as a CRC-32C among the 64-bit hashes: not the bit-wise CRC-32C's result.
   suite::EnterPaired("wrong_result_XXH64", rows::Reference::Crc32cBitwise, right.compute, {}, rows::Family::Hash64,
                      rows::Kind::Peer);
   EXPECT_FALSE(suite::VerdictRounds::Prepare(settings, false, error));
   EXPECT_EQ(error.rfind("wrong_result_XXH64 at 1 bytes: wrong result ", 0), 0u) << error;
+}
+
+// The streaming mode, in the benchmarks and in the rounds: each call reads the part of the
+// streaming buffer after the previous call's, where the report's mode reads the same bytes.
+std::vector<const uint8_t*> read_at;
+
+TEST(SuiteCheck, EachStreamingCallReadsThePartAfterThePreviousOne) {
+  const auto recorded = [](const uint8_t* Data, uint32_t) {
+    read_at.push_back(Data);
+    return uint32_t{0};
+  };
+  suite::Register("where", rows::Reference::KnownAnswers, recorded);
+  suite::EnterPaired("where", rows::Reference::KnownAnswers, recorded);
+  constexpr uint32_t Part = 1u << 20;
+  const suite::StreamBuffer& stream = suite::Stream();
+  const auto in_turn = [&](const std::vector<const uint8_t*>& at) {
+    for (std::size_t i = 1; i < at.size(); ++i)
+      if (at[i] != at[i - 1] + Part && !(at[i] == stream.data && at[i - 1] + 2 * Part > stream.data + stream.bytes))
+        return false;
+    return at.size() > 2;
+  };
+  suite::FindEntrant("where")->stream(Part, 200);
+  EXPECT_EQ(read_at.size(), 200u);
+  EXPECT_TRUE(in_turn(read_at));
+  EXPECT_GE(stream.bytes, 4 * suite::LastLevel());
+
+  int argc = 3;
+  char program[] = "suite_check_test", filter[] = "--benchmark_filter=^BM_where(/stream)?/1048576(/real_time)?$",
+       min_time[] = "--benchmark_min_time=0.001";
+  char* argv[] = {program, filter, min_time, nullptr};
+  benchmark::Initialize(&argc, argv);
+  read_at.clear();
+  Collect collect;
+  benchmark::RunSpecifiedBenchmarks(&collect);
+  ASSERT_EQ(collect.runs.size(), 2u);
+  // The hot benchmark's calls (and each check of a result) all at one address, the streaming
+  // one's in turn.
+  std::vector<const uint8_t*> hot, streamed;
+  for (const uint8_t* at : read_at) (at == read_at[0] ? hot : streamed).push_back(at);
+  EXPECT_GT(hot.size(), 2u);
+  EXPECT_TRUE(in_turn(streamed));
 }

@@ -82,7 +82,9 @@ execute_process(COMMAND ${WINE} ${PREFIX} ${EXE} --verdict_rounds=3 --verdict_ba
 set(beaten "hashbench_benchmarks: a routine beat the read limit beyond the interval \\(the ceiling check\\)\r?\n$")
 if(NOT (status EQUAL 0 OR (status EQUAL 1 AND errors MATCHES "${beaten}"))
    OR NOT printed MATCHES "\r?\nVerdicts: the fastest routine of each family for buffers of each range of sizes"
-   OR NOT printed MATCHES "\r?\n  64-bit hashes  16 to 64 KB    [^\r\n]+ GB/s, "
+   OR NOT printed MATCHES "\r?\n  64-bit hashes  over 8 KB to 64 KB   [^\r\n]+: "
+   OR NOT printed MATCHES "\r?\n  64-bit hashes  over 64 KB to [0-9]+ MB  [^\r\n]+"
+   OR NOT printed MATCHES "\r?\n  64-bit hashes  over [0-9]+ MB +[^\r\n]+"
    OR NOT printed MATCHES "\r?\nCeiling check: [^\r\n]+\r?\n(  [^\r\n]+\r?\n)*$")
   message(FATAL_ERROR "the suite's verdicts (exit ${status}): ${printed}${errors}")
 endif()
@@ -92,3 +94,14 @@ if(unreadable OR lines LESS 14)
   message(FATAL_ERROR "the record holds no verdicts' lines: ${unreadable}")
 endif()
 message(STATUS "the verdicts: ${lines} lines, printed and in the record")
+# The caches from GetLogicalProcessorInformation, and the sizes to at least twice the last.
+string(JSON caches ERROR_VARIABLE unreadable GET "${record}" context cache_sizes)
+string(JSON last ERROR_VARIABLE unreadable GET "${record}" context last_level_cache_bytes)
+string(JSON sizes ERROR_VARIABLE unreadable GET "${record}" context hashbench_sizes)
+string(REGEX MATCH "[0-9]+$" largest "${sizes}")
+math(EXPR twice "2 * 0${last}")
+if(unreadable OR NOT caches MATCHES "^L1d [0-9]+ KiB, .*L[23] [0-9]+ [KM]iB$" OR last EQUAL 0
+   OR largest LESS twice)
+  message(FATAL_ERROR "the record names no caches or stops short of twice the last (${caches}; ${last}; ${sizes})")
+endif()
+message(STATUS "the caches: ${caches}; the sizes to ${largest} bytes")
