@@ -26,7 +26,7 @@ help: ## this list
 	@sed -n 's/^\([a-z0-9-]*\):.*## \(.*\)$$/\1\t\2/p' $(MAKEFILE_LIST) | \
 	  awk -F'\t' '{ printf "  make %-15s %s\n", $$1, $$2 }'
 	@echo "Settings: BUILD=$(BUILD) JOBS=$(JOBS) CXX=... (a build directory keeps its compiler)"
-	@echo "  bench: BENCH=short (about 30 s: the report's cases) or full (about 2 min 15 s: every case)"
+	@echo "  bench: BENCH=short (about 1 min: the report's cases) or full (about 5 min 20 s: every case)"
 	@echo "    BENCH_CPU=N BENCH_FILTER=REGEX BENCH_ARGS=... VERDICT_ARGS='$$HB_VERDICT_ARGS'"
 	@echo "  chart: PARTIAL=1"
 	@echo "  paired: PAIRED=A,B[,...] BENCH_CPU=N PAIRED_ARGS='--paired_sizes=1024,16384 --paired_rounds=41 ...'"
@@ -123,7 +123,7 @@ bench-configure:
 # record of part of the suite only with PARTIAL=1.
 chart: ## build/throughput.png from build/bench.json (PARTIAL=1 for part of a suite) [chart]
 	@$(call install,chart)
-	@test -f $(BUILD)/bench.json || { echo "No $(BUILD)/bench.json yet: running make bench first (about half a minute)"; \
+	@test -f $(BUILD)/bench.json || { echo "No $(BUILD)/bench.json yet: running make bench first (about a minute)"; \
 	  $(MAKE) bench; }
 	$(PYTHON) suite/scripts/chart.py $(if $(filter 1 yes true,$(PARTIAL)),--partial) $(BUILD)/bench.json $(BUILD)/throughput.png
 
@@ -203,7 +203,7 @@ BENCH_ARGS ?= --benchmark_repetitions=9 --benchmark_min_time=0.005 \
 # bytes at an aligned start); full: every case, latency, random bytes and offset 3 too.
 BENCH ?= short
 # The verdicts' side-by-side rounds (docs/suite.md), spread over the suite's run; none with BENCH_FILTER.
-VERDICT_ARGS ?= --verdict_rounds=201 --verdict_batch_us=100 --verdict_blocks=9
+VERDICT_ARGS ?= --verdict_rounds=201 --verdict_batch_us=100 --verdict_blocks=9 --verdict_large_rounds=21
 # A regular expression of the benchmarks to run (all when empty), and a processor to pin the
 # suite and the report check to (none when empty).
 BENCH_FILTER ?=
