@@ -105,7 +105,7 @@ class RunSuite(unittest.TestCase):
             ("the report's cases and the rounds", "whole", ["--args=--a=1  --b=2", "--verdict-args=--verdict_rounds=3"],
              0, "Running the suite...", ["--a=1", "--b=2", "--report_cases", "--verdict_rounds=3"]),
             ("every case", "whole", ["--bench=full", "--verdict-args=--verdict_rounds=3"], 0,
-             "Running the suite...\nEvery case (BENCH=full), 8 times the benchmarks of a short run",
+             "Running the suite...\nEvery case (BENCH=full), about 13 times the benchmarks of a short run",
              ["--verdict_rounds=3"]),
             # Neither the quote nor the $( ) nor the ; may reach a shell.
             ("a filter of shell's characters, pinned", "whole",

@@ -37,10 +37,10 @@ LOCK = "bench.lock"
 FOLDER = ".suite-run-"  # the prefix of a run's own folder in DIR
 GRACE = 2  # seconds a program under way has to end by an interrupt of its own before it is ended
 # What every case (BENCH=full) adds, said before it runs.
-FULL_SAYS = ("Every case (BENCH=full), 8 times the benchmarks of a short run, about 2 min 15 s here: beside the",
-             "  report's calls (independent calls over zero bytes at an aligned start), dependent calls (the latency",
-             "  mode), random bytes and offset 3, into the record and the console table (bench.json and bench.txt);",
-             "  the tables and verdicts below read what a short run reads.")
+FULL_SAYS = ("Every case (BENCH=full), about 13 times the benchmarks of a short run: beside the report's calls",
+             "  (independent calls over zero bytes at an aligned start), dependent calls (the latency mode), random",
+             "  bytes, offset 3 and every size past the caches, into the record and the console table (bench.json and",
+             "  bench.txt); the tables and verdicts below read what a short run reads.")
 
 
 class Ended(Exception):
