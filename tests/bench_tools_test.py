@@ -981,6 +981,25 @@ class BadInput(WithFiles):
             ("a set of dependent calls twice",
              judged(lambda v: v["sets"].extend([dict(v["sets"][0], mode="latency")] * 2)),
              "its verdicts, set 3 (CRC-32 16384 to 65536 B, dependent calls): there twice"),
+            # What the suite judged: its ratios, the machine's load and the lines it printed of them.
+            ("a next routine's ratio that is not a number", judged(lambda v: v["sets"][0].update(
+                next={"routine": "isal_crc32", "median": math.nan, "low": 1.0, "high": 2.0})),
+             "its verdicts, set 1 (CRC-32 16384 to 65536 B), isal_crc32: median is nan, not a ratio above 0"),
+            ("a median outside its interval", judged(lambda v: v["sets"][0].update(
+                next={"routine": "isal_crc32", "median": 3.0, "low": 1.0, "high": 2.0})),
+             "its verdicts, set 1 (CRC-32 16384 to 65536 B), isal_crc32: its median 3.0 is outside its interval "
+             "1.0 to 2.0"),
+            ("a block's median that is not a number", judged(lambda v: v["sets"][0].update(
+                ties=[{"routine": "isal_crc32", "median": 1.0, "low": 0.9, "high": 1.1,
+                       "block_medians": [1.0, math.nan]}])),
+             "its verdicts, set 1 (CRC-32 16384 to 65536 B), isal_crc32: block_medians is nan, not a ratio above 0"),
+            ("a clock as text", judged(lambda v: v["sets"][0].update(core_ghz="3.1")),
+             "its verdicts, set 1 (CRC-32 16384 to 65536 B): core_ghz is a string, not a figure"),
+            ("a load average that is not a number", judged(lambda v: v.update(busy={"load_average": math.nan})),
+             "its verdicts: busy's load_average is nan, not a finite figure from 0"),
+            ("lines that name another fastest", judged(lambda v: v.update(
+                lines=["  CRC-32         16 to 64 KB    FAKEHASH: 10.0 GB/s"])),
+             "its verdicts, set 1 (CRC-32 16384 to 65536 B): its fastest, pascal, is not in its lines"),
             ("times that are not a number", each("real_time", math.nan, pascal),
              "BM_pascal/1: real_time is nan, not a finite number"),
             ("a rate that is infinite", first(lambda b: b.update(bytes_per_second=math.inf)),

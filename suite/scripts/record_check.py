@@ -97,6 +97,8 @@ def typed(where, entry, fields, required=()):
 
 def within(where, field, value, low=0, high=math.inf, what="a figure", low_included=False):
     """Raises unless Value is finite and above Low (or at it, with Low_included) and at most High."""
+    if not fits(value, NUMBER):
+        raise NotARecord(f"{where}: {field} is {a(value)}, not {what}")
     if not (math.isfinite(value) and (value >= low if low_included else value > low) and value <= high):
         limits = f"of {low:g} or more" if low_included else f"above {low:g}"
         if high != math.inf:
@@ -329,12 +331,48 @@ def check_verdicts(verdicts, rows, sizes):
         value = busy.get(share)
         if value is not None and not (fits(value, NUMBER) and 0 <= value <= 1):
             raise NotARecord(f"{where}: busy's {share} is {value!r}, not a share from 0 to 1")
+    for field in ("seconds", "load_average", "processors"):
+        value = busy.get(field)
+        if value is not None and not (fits(value, NUMBER) and 0 <= value < math.inf):
+            raise NotARecord(f"{where}: busy's {field} is {value!r}, not a finite figure from 0")
+    # What is printed is what the sets hold: each set's fastest is named in the lines, under its title.
+    text = " ".join(" ".join(verdicts["lines"]).split())
     for number, entry in enumerate(verdicts["sets"], 1):
         at = f"{where}, set {number} ({entry['family']} {entry['low']} to {entry['high']} B)"
         typed(at, entry, {"fastest": str, "gbps": NUMBER}, ["fastest", "gbps"])
         if entry["fastest"] not in entry["routines"] or entry["fastest"] == entry.get("read_limit"):
             raise NotARecord(f"{at}: its fastest {entry['fastest']} is none of its routines")
         within(at, "gbps", entry["gbps"], what="a rate")
+        for field in ("core_ghz", "cycles_per_byte", "share_of_read_limit"):
+            if entry.get(field) is not None:
+                within(at, field, entry[field], what="a figure")
+        judged = list(entry.get("ties", [])) + ([entry["next"]] if entry.get("next") else []) + \
+            list(entry.get("read_limit_beaten", [])) + list(entry.get("memory_bound", []))
+        for j in judged:
+            check_judged(at, j, entry["routines"])
+        titles = entry.get("titles", entry["routines"])
+        title = " ".join(titles[entry["routines"].index(entry["fastest"])].split())
+        if title not in text:
+            raise NotARecord(f"{at}: its fastest, {title}, is not in its lines")
+
+
+def check_judged(where, judged, routines):
+    """A routine the verdicts set against another: one of the set's, its ratios finite and above 0,
+    the median within its interval."""
+    if not isinstance(judged, dict) or judged.get("routine") not in routines:
+        raise NotARecord(f"{where}: {judged!r} is not one of its routines with its ratios")
+    at = f"{where}, {judged['routine']}"
+    for field in ("median", "low", "high"):
+        if field in judged:
+            within(at, field, judged[field], what="a ratio")
+    if all(f in judged for f in ("median", "low", "high")) and not judged["low"] <= judged["median"] <= judged["high"]:
+        raise NotARecord(f"{at}: its median {judged['median']!r} is outside its interval "
+                         f"{judged['low']!r} to {judged['high']!r}")
+    medians = judged.get("block_medians", [])
+    if not isinstance(medians, list):
+        raise NotARecord(f"{at}: block_medians is {a(medians)}, not a list")
+    for m in medians:
+        within(at, "block_medians", m, what="a ratio")
 
 
 def check_rounds(rounds, where, rows, sizes):
