@@ -1,3 +1,4 @@
+#!/usr/bin/env python3
 """Reads the suite's JSON (Google Benchmark's --benchmark_out) into figures by routine and case.
 
     suite_results.py BENCH_JSON...
