@@ -27,7 +27,8 @@ help: ## this list
 	  awk -F'\t' '{ printf "  make %-15s %s\n", $$1, $$2 }'
 	@echo "Settings: BUILD=$(BUILD) JOBS=$(JOBS) CXX=... (a build directory keeps its compiler)"
 	@echo "  bench: BENCH=short (about 1 min: the report's cases) or full (about 5 min 20 s: every case)"
-	@echo "    BENCH_CPU=N BENCH_FILTER=REGEX BENCH_ARGS=... VERDICT_ARGS='$$HB_VERDICT_ARGS'"
+	@echo "    BENCH_CPU=N BENCH_FILTER=REGEX BENCH_ARGS=..."
+	@echo "    VERDICT_ARGS='$$HB_VERDICT_ARGS'"
 	@echo "  chart: PARTIAL=1"
 	@echo "  paired: PAIRED=A,B[,...] BENCH_CPU=N PAIRED_ARGS='--paired_sizes=1024,16384 --paired_rounds=41 ...'"
 	@echo "  compare: A=build/old.json B=build/bench.json ALPHA=$$HB_ALPHA  fuzz: FUZZ_SECONDS=$(FUZZ_SECONDS)"
@@ -259,8 +260,8 @@ ctest = ctest --test-dir $(1) --output-on-failure -j$(JOBS)
 space := $(subst ,, )
 # What the waits of a build cost here (JOBS=6, beside other builds), for the line that announces
 # one; the line after it says what this one took, from the start of this make.
-BENCH_BUILD_TIMES := a new build directory about 15 s, a rerun with nothing to rebuild about 1 s
-WIN32_BUILD_TIMES := a new build directory 20 to 35 s, a rerun with nothing to rebuild about 1 s
+BENCH_BUILD_TIMES := new about 15 s, a rerun with nothing to rebuild about 1 s
+WIN32_BUILD_TIMES := new 20 s to a minute, a rerun with nothing to rebuild about 1 s
 MAKE_STARTED := $(shell date +%s%N)
 # $(call built,WHAT,DONE,START): "WHAT: DONE in N.N s", the time since START (date +%s%N; by default
 # since this make started), as shell text for a recipe.

@@ -138,8 +138,8 @@ std::unique_ptr<VerdictRounds> VerdictRounds::Prepare(const verdicts::Settings& 
     if (HashFamily(family) && !add(family, LatencyRange, Mode::Latency)) return nullptr;
   if (progress)
     std::fprintf(stderr,
-                 "suite: side-by-side rounds for the verdicts: %u families and ranges, %d rounds each (%d past 64 KB) "
-                 "in %d blocks spread over the run\n",
+                 "suite: side-by-side rounds for the verdicts: %u families and ranges, %d rounds each (%d past 64 KB)\n"
+                 "  in %d blocks spread over the run\n",
                  static_cast<unsigned>(rounds->sets_.size()), settings.rounds,
                  std::min(settings.rounds, settings.large_rounds), std::max(1, std::min(settings.blocks, settings.rounds)));
   rounds->blocks_.emplace(std::move(batches), std::move(sizes), settings.batch_us * 1e-6, settings.rounds,
