@@ -26,7 +26,7 @@ help: ## this list
 	@sed -n 's/^\([a-z0-9-]*\):.*## \(.*\)$$/\1\t\2/p' $(MAKEFILE_LIST) | \
 	  awk -F'\t' '{ printf "  make %-15s %s\n", $$1, $$2 }'
 	@echo "Settings: BUILD=$(BUILD) JOBS=$(JOBS) CXX=... (a build directory keeps its compiler)"
-	@echo "  bench: BENCH=short (about 1 min: the report's cases) or full (about 5 min 20 s: every case)"
+	@echo "  bench: BENCH=short (about 30 s: the report's cases) or full (about 4 min: every case)"
 	@echo "    BENCH_CPU=N BENCH_FILTER=REGEX BENCH_ARGS=..."
 	@echo "    VERDICT_ARGS='$$HB_VERDICT_ARGS'"
 	@echo "  chart: PARTIAL=1"
@@ -124,7 +124,7 @@ bench-configure:
 # record of part of the suite only with PARTIAL=1.
 chart: ## build/throughput.png from build/bench.json (PARTIAL=1 for part of a suite) [chart]
 	@$(call install,chart)
-	@test -f $(BUILD)/bench.json || { echo "No $(BUILD)/bench.json yet: running make bench first (about a minute)"; \
+	@test -f $(BUILD)/bench.json || { echo "No $(BUILD)/bench.json yet: running make bench first (about half a minute)"; \
 	  $(MAKE) bench; }
 	$(PYTHON) suite/scripts/chart.py $(if $(filter 1 yes true,$(PARTIAL)),--partial) $(BUILD)/bench.json $(BUILD)/throughput.png
 
@@ -195,16 +195,16 @@ FUZZ_SECONDS      ?= 60
 TEST_FUZZ_SECONDS ?= 30
 # Debian's interpreter, which has python3-matplotlib and python3-scipy (not one earlier on PATH).
 PYTHON := /usr/bin/python3
-# Nine repetitions of every benchmark in random order, so that a slow spell of a shared machine
+# Seven repetitions of every benchmark in random order, so that a slow spell of a shared machine
 # spreads over many benchmarks instead of spoiling one, and so that `make compare` has enough
-# samples for its U test. The JSON keeps every repetition.
-BENCH_ARGS ?= --benchmark_repetitions=9 --benchmark_min_time=0.005 \
+# samples for its U test (nine took make bench 5 s longer). The JSON keeps every repetition.
+BENCH_ARGS ?= --benchmark_repetitions=7 --benchmark_min_time=0.005 \
               --benchmark_display_aggregates_only=true --benchmark_enable_random_interleaving=true
 # short: the cases that the summary, the verdicts and the chart read (independent calls over zero
 # bytes at an aligned start); full: every case, latency, random bytes and offset 3 too.
 BENCH ?= short
 # The verdicts' side-by-side rounds (docs/suite.md), spread over the suite's run; none with BENCH_FILTER.
-VERDICT_ARGS ?= --verdict_rounds=201 --verdict_batch_us=100 --verdict_blocks=9 --verdict_large_rounds=21
+VERDICT_ARGS ?= --verdict_rounds=201 --verdict_batch_us=50 --verdict_blocks=9 --verdict_large_rounds=21
 # A regular expression of the benchmarks to run (all when empty), and a processor to pin the
 # suite and the report check to (none when empty).
 BENCH_FILTER ?=

@@ -75,6 +75,8 @@ uint64_t Expected(rows::Reference reference, const Case& c);
 
 // How many benchmarks found their routine wrong; the executable fails when this is not 0.
 int Failures();
+// Whether the benchmark (its full name) found its routine wrong.
+bool Failed(const std::string& benchmark);
 
 // Every routine of the suite with its row's facts, as a JSON array in the suite's order: for
 // --list-rows and the record's context, so that scripts never keep their own list.
@@ -89,9 +91,11 @@ void CountFailure(const std::string& benchmark);
 bool UsesRealTime();
 const char* TimedBy();
 
+// Check: whether to call the routine once before the timed calls, as the report's warm-up call,
+// and check its result.
 template <class Compute>
 void Run(benchmark::State& state, const std::string& name, const Case& c, rows::Reference reference,
-         Compute compute) {
+         Compute compute, bool check) {
   // A streaming case's check is over its size's zero bytes, as the streaming buffer's parts are.
   const uint8_t* const bytes = Bytes(c);
   if (bytes == nullptr) {
@@ -102,13 +106,15 @@ void Run(benchmark::State& state, const std::string& name, const Case& c, rows::
   const uint32_t len = c.size;
 
   // A wrong routine is an error, not a figure.
-  const uint64_t got = compute(bytes, len);
-  const uint64_t want = rows::HasReference(reference) ? Expected(reference, c) : got;
-  if (got != want) {
-    CountFailure(name + "/" + std::to_string(len));
-    const std::string message = "wrong result " + std::to_string(got) + ", expected " + std::to_string(want);
-    state.SkipWithError(message.c_str());
-    return;
+  if (check) {
+    const uint64_t got = compute(bytes, len);
+    const uint64_t want = rows::HasReference(reference) ? Expected(reference, c) : got;
+    if (got != want) {
+      CountFailure(name + "/" + std::to_string(len));
+      const std::string message = "wrong result " + std::to_string(got) + ", expected " + std::to_string(want);
+      state.SkipWithError(message.c_str());
+      return;
+    }
   }
 
   if (c.mode == Mode::Throughput) {
@@ -136,15 +142,20 @@ void Run(benchmark::State& state, const std::string& name, const Case& c, rows::
 using Precheck = std::function<std::string()>;
 
 // Registers Routine's benchmark for every case. Precheck, when there is one, runs once, at the
-// first of them; when it fails, each of them is an error instead of a figure.
+// first of them; when it fails, each of them is an error instead of a figure. Each call of a
+// benchmark's function checks the routine's result first; past the last-level cache, where the
+// call warms nothing and costs as much as a repetition, only the first call does, and a wrong
+// result fails every later one too.
 template <class Compute>
 void Register(const std::string& routine, rows::Reference reference, Compute compute, Precheck precheck = {}) {
   const auto verdict = std::make_shared<std::optional<std::string>>();
   for (const Case& c : Cases()) {
     const std::string name = Name(routine, c);
+    const bool past_caches = c.size > LastLevel();
     Listed(name + "/" + std::to_string(c.size));
+    const auto checked = std::make_shared<bool>(false);
     benchmark::internal::Benchmark* const registered = benchmark::RegisterBenchmark(
-        name.c_str(), [name, c, reference, compute, precheck, verdict](benchmark::State& state) {
+        name.c_str(), [name, c, reference, compute, precheck, verdict, past_caches, checked](benchmark::State& state) {
                                    if (precheck) {
                                      if (!*verdict) *verdict = precheck();
                                      if (!(*verdict)->empty()) {
@@ -153,11 +164,16 @@ void Register(const std::string& routine, rows::Reference reference, Compute com
                                        return;
                                      }
                                    }
+                                   if (past_caches && *checked && Failed(name + "/" + std::to_string(c.size))) {
+                                     state.SkipWithError("wrong result at its first run");
+                                     return;
+                                   }
                                    // Around Run, which is compiled as it is without them. Each
                                    // run starts with the vector state clean, whatever ran before.
                                    peers::ClearUpperHalves();
                                    ClockBeforeRun();
-                                   Run(state, name, c, reference, compute);
+                                   Run(state, name, c, reference, compute, !(past_caches && *checked));
+                                   *checked = true;
                                    if (!state.error_occurred()) CountCycles(state, c.size);
                                  });
     registered->Arg(c.size)->Setup(BeforeCall);

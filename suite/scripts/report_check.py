@@ -6,7 +6,7 @@ over zero bytes at an aligned start, as the report times them).
     report_check.py HASHBENCH_BENCHMARKS HASHBENCH [--cpu N] [--timeout SECONDS]
 
 Runs, in rounds on one processor, the suite's benchmarks of the report's routines at 16 KB and
-above, then HASHBENCH with no input, for at least five rounds and until enough passes of 16 KB
+above, then HASHBENCH with no input, for at least three rounds and until enough passes of 16 KB
 or more have been seen. A shared machine slows a computation down in spells of seconds, by up
 to 1.7 times and by more for some routines than for others, so the figures of two moments
 minutes apart cannot be compared. Each pass is compared with the suite's fastest repetition in
@@ -103,7 +103,7 @@ def listed_sizes(benchmarks, seconds):
 def measure_suite(benchmarks, rows, sizes, seconds):
     """The fastest repetition of each of the report's routines at Sizes, measured now."""
     pattern = f"^BM_({'|'.join(rows.values())})/({'|'.join(map(str, sizes))})$"
-    code, out, err = execute([benchmarks, f"--benchmark_filter={pattern}", "--benchmark_min_time=0.01",
+    code, out, err = execute([benchmarks, f"--benchmark_filter={pattern}", "--benchmark_min_time=0.005",
                               "--benchmark_repetitions=5", "--benchmark_format=json"], seconds)
     if code != 0:
         sys.exit(f"report_check: {benchmarks} exited with {code}: {err.decode(errors='replace').strip()}")
@@ -123,7 +123,7 @@ def main():
     parser.add_argument("--min-size", type=int, default=16384, choices=range(1, LARGEST + 1),
                         metavar="BYTES", help="smallest pass compared")
     parser.add_argument("--passes", type=suite_results.bounded(int, 1), default=9, help="fewest passes to compare")
-    parser.add_argument("--rounds", type=suite_results.bounded(int, 1), default=5, help="fewest runs of hashbench")
+    parser.add_argument("--rounds", type=suite_results.bounded(int, 1), default=3, help="fewest runs of hashbench")
     parser.add_argument("--runs", type=suite_results.bounded(int, 1), default=30, help="most runs of hashbench")
     parser.add_argument("--cpu", type=suite_results.bounded(int, 0),
                         help="the processor to run on (default: the last one)")

@@ -15,7 +15,7 @@ namespace verdicts {
 struct Settings {
   int rounds = 0;
   int large_rounds = 21;  // at most, for the sets past 64 KB, whose calls take up to milliseconds
-  double batch_us = 100;
+  double batch_us = 50;
   int blocks = 1;  // the rounds' blocks, spread over the run
   uint32_t seed = 1;
 };

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "checksums/crc32cfast.h"
 #include "suite/paired.h"
 #include "suite/verdict_rounds.h"
 #include "suite/peers/xxhash.h"
@@ -237,4 +238,51 @@ TEST(SuiteCheck, EachStreamingCallReadsThePartAfterThePreviousOne) {
   for (const uint8_t* at : read_at) (at == read_at[0] ? hot : streamed).push_back(at);
   EXPECT_GT(hot.size(), 2u);
   EXPECT_TRUE(in_turn(streamed));
+}
+
+// Each call of a benchmark's function checks the routine's result before its timed calls, but
+// past the last-level cache, where that call costs as much as a repetition, only the first does:
+// a routine right at its first call only is an error in the cache and timed past it, while one
+// wrong there from the start is an error in every repetition.
+std::map<uint32_t, int> calls_at;
+
+TEST(SuiteCheck, PastTheCachesOnlyTheFirstCallIsChecked) {
+  const auto right_once = [](const uint8_t* Data, uint32_t Len) {
+    return ++calls_at[Len] == 1 ? crc32cfast(0, Data, Len) : 0u;
+  };
+  suite::Register("right_once", rows::Reference::Crc32cBitwise, right_once);
+  suite::Register("never_right", rows::Reference::Crc32cBitwise, [](const uint8_t*, uint32_t) { return 1u; });
+  const std::string largest = std::to_string(suite::Sizes().back());
+  ASSERT_GT(suite::Sizes().back(), suite::LastLevel());
+
+  struct Repetitions : benchmark::BenchmarkReporter {
+    std::map<std::string, std::vector<std::string>> errors;  // each repetition's, "" for none
+    bool ReportContext(const Context&) override { return true; }
+    void ReportRuns(const std::vector<Run>& reports) override {
+      for (const Run& run : reports)
+        if (run.run_type == Run::RT_Iteration)
+          errors[run.benchmark_name()].push_back(run.error_occurred ? run.error_message : "");
+    }
+  } collect;
+  std::string filter = "--benchmark_filter=^BM_(right_once/(1024|" + largest + ")|never_right/" + largest +
+                       ")(/real_time)?$";
+  char program[] = "suite_check_test", repetitions[] = "--benchmark_repetitions=3",
+       min_time[] = "--benchmark_min_time=0.001";
+  char* argv[] = {program, filter.data(), repetitions, min_time, nullptr};
+  int argc = 4;
+  benchmark::Initialize(&argc, argv);
+  const int failures = suite::Failures();
+  benchmark::RunSpecifiedBenchmarks(&collect);
+
+  const std::string suffix = suite::UsesRealTime() ? "/real_time" : "";
+  ASSERT_EQ(collect.errors.size(), 3u);
+  EXPECT_EQ(collect.errors.at("BM_right_once/" + largest + suffix), (std::vector<std::string>{"", "", ""}));
+  const std::vector<std::string>& hot = collect.errors.at("BM_right_once/1024" + suffix);
+  ASSERT_EQ(hot.size(), 3u);
+  EXPECT_EQ(hot[0].rfind("wrong result 0, expected ", 0), 0u) << hot[0];
+  const std::vector<std::string>& never = collect.errors.at("BM_never_right/" + largest + suffix);
+  ASSERT_EQ(never.size(), 3u);
+  EXPECT_EQ(never[0].rfind("wrong result 1, expected ", 0), 0u) << never[0];
+  for (const std::string& error : never) EXPECT_NE(error, "");
+  EXPECT_EQ(suite::Failures(), failures + 2);
 }
