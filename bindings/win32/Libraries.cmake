@@ -1,12 +1,12 @@
 # The DLLs the program calls and their entry points, written here once. From this list come the
-# program's loader (which loads each DLL from the program's own folder and nowhere else), the
-# thunks that bind the program's symbols to what it found, the DLLs' export files, the dist
+# program's loader (which loads each DLL from the program's own folder and nowhere else) and the
+# slots through which the program's calls go to what it found, the DLLs' export files, the dist
 # folder and the harness's stand-ins.
 #
 # Each DLL: its file, then each entry point as EXPORT=SYMBOL, where SYMBOL is the program's name
-# for it, whose thunk jumps to EXPORT of that DLL (a C name without i686's leading underscore, or
-# a C++ mangled name). The three crc32 get names of their own, so each row calls its own DLL's
-# crc32; CityHash's are the declarations of cityhash/cityhash.h.
+# for EXPORT of that DLL (a C name without i686's leading underscore, or a C++ mangled name),
+# declared dllimport in bindings/win32. The three crc32 get names of their own, so each row calls
+# its own DLL's crc32; CityHash's are the declarations of cityhash/cityhash.h.
 set(HASHBENCH_DLLS
   "libcrc32.dll crc32=libcrc32_crc32"
   "zlib1.dll crc32=zlib1_crc32"
@@ -63,27 +63,26 @@ function(hashbench_dll_entry_points file exports_var symbols_var)
 endfunction()
 
 # Writes, to the file OUT, each entry point as a C++ initializer {"DLL", "EXPORT"}, one a line;
-# and, when THUNKS is given, to that file each entry point's thunk: the program's SYMBOL, a jump
-# through the entry's slot of hashbench_entry_points (filled by the loader, in OUT's order). A
-# call of a row is then what an import library makes of it: a call of the thunk, a jump through
-# a pointer.
+# and, when SLOTS is given, to that file each entry point's slot, in OUT's order, as
+# HASHBENCH_SLOT(INDEX, __imp__SYMBOL): the loader defines each under that name, the name an
+# import library gives its import table's entry, and fills it. The program's declarations of the
+# entry points are dllimport (bindings/win32), so GCC calls each through its slot, `call
+# *__imp__SYMBOL`, as it calls any DLL's function.
 function(hashbench_write_entry_points out)
   set(text "// Made by CMake from bindings/win32/Libraries.cmake.\n")
-  set(asm "# Made by CMake from bindings/win32/Libraries.cmake.\n\t.text\n")
-  set(slot 0)
+  set(slots "${text}")
+  set(index 0)
   hashbench_dll_files(files)
   foreach(file IN LISTS files)
     hashbench_dll_entry_points(${file} exports symbols)
     foreach(export symbol IN ZIP_LISTS exports symbols)
       string(APPEND text "{\"${file}\", \"${export}\"},\n")
-      math(EXPR offset "${slot} * 4")
-      string(APPEND asm "\t.p2align 3\n\t.globl _${symbol}\n\t.def _${symbol}; .scl 2; .type 32; .endef\n"
-                        "_${symbol}:\n\tjmp *_hashbench_entry_points+${offset}\n")
-      math(EXPR slot "${slot} + 1")
+      string(APPEND slots "HASHBENCH_SLOT(${index}, __imp__${symbol})\n")
+      math(EXPR index "${index} + 1")
     endforeach()
   endforeach()
   file(CONFIGURE OUTPUT ${out} CONTENT "${text}" @ONLY)
   if(ARGC GREATER 1)
-    file(CONFIGURE OUTPUT ${ARGV1} CONTENT "${asm}" @ONLY)
+    file(CONFIGURE OUTPUT ${ARGV1} CONTENT "${slots}" @ONLY)
   endif()
 endfunction()

@@ -6,8 +6,8 @@
 // name, and its DllMain would run before any of the program's code could object. So the program
 // has no load-time imports of them: during the start-up of the units it restricts the search for
 // every DLL loaded by name to System32, loads each of the four by its full path in the folder of
-// the running executable, and fills the slot of every entry point, through which the thunks made
-// from the list jump (Libraries.cmake). Anything wrong stops the program as Windows' loader would:
+// the running executable, and fills the slot of every entry point, through which the program's
+// calls go (Libraries.cmake). Anything wrong stops the program as Windows' loader would:
 // with nothing on standard output, one line on standard error, and the loader's status.
 #include <windows.h>
 
@@ -24,17 +24,31 @@ struct EntryPoint {
   const char* Name;
 };
 
-// Every DLL's entry points, in the order of the thunks' slots.
+// Every DLL's entry points, in the order of their slots.
 constexpr EntryPoint EntryPoints[] = {
 #include "EntryPoints.inc"
 };
 
 }  // namespace
 
-// The thunks jump through these (EntryPoints.S, made from the same list in the same order).
-extern "C" {
-FARPROC hashbench_entry_points[std::size(EntryPoints)];
-}
+// The slot of each entry point, in the same order, under the name of an import table's entry
+// (EntrySlots.inc, made from the same list): the program's declarations are dllimport, so every
+// call of a row reads its slot, `call *__imp__SYMBOL`. Defined here, so that a program that calls
+// a row links the loader too.
+#define HASHBENCH_SLOT(Index, Symbol) FARPROC hashbench_slot_##Index __asm__(#Symbol);
+#include "EntrySlots.inc"
+#undef HASHBENCH_SLOT
+
+namespace {
+
+#define HASHBENCH_SLOT(Index, Symbol) &hashbench_slot_##Index,
+FARPROC* const Slots[] = {
+#include "EntrySlots.inc"
+};
+#undef HASHBENCH_SLOT
+static_assert(std::size(Slots) == std::size(EntryPoints));
+
+}  // namespace
 
 namespace {
 
@@ -102,7 +116,7 @@ struct Loader {
       const FARPROC address = GetProcAddress(modules[i], EntryPoints[i].Name);
       if (address == nullptr)
         Refuse(std::string("the entry point ") + EntryPoints[i].Name + " is missing from " + file, EntryPointNotFound);
-      hashbench_entry_points[i] = address;
+      *Slots[i] = address;
     }
   }
 } loader;
