@@ -209,10 +209,12 @@ inline uint64_t HashLen16(uint64_t u, uint64_t v) { return HashLen16(u, v, 0x9dd
   return HashLen16(c, d, mul);
 }
 
+// The mix of 4 to 7 bytes, HashLen4to7Mix: the processor's own form, from the directory CMake puts
+// on the include path (i686/ for 32-bit x86, other/ elsewhere).
+#include "HashLen4to7.h"
+
 [[gnu::noinline, gnu::aligned(64)]] uint64_t HashLen4to7(const char *s, size_t len) {
-  const uint64_t mul = k2 + len * 2;
-  const uint64_t a = LoadLE32(s);
-  return HashLen16(len + (a << 3), LoadLE32(s + len - 4), mul);
+  return HashLen4to7Mix(LoadLE32(s), LoadLE32(s + len - 4), len);
 }
 
 [[gnu::noinline, gnu::aligned(64)]] uint64_t HashLen0to3(const char *s, size_t len) {
