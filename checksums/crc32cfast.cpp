@@ -46,22 +46,28 @@ inline uint32_t StepByte(uint32_t c, uint8_t b) { return crc32ctab[0][(c ^ b) & 
 // lookups, which do not depend on x either, and all of it is summed while the previous step is
 // still in flight. What bounds the loop is then the path from one x to the next: one instruction
 // to take a byte out of x (two for bits 16 to 23, a shift and a zero-extend), a table load, and
-// the xors that gather the loads. Three loads arrive together and the fourth (bits 16 to 23) one
-// cycle later, so the best is two levels of xors after that one: (data ^ T7 ^ T4) beside
-// (T6 ^ T5), then one xor of the two, about 9 cycles per 8 bytes with 5-cycle loads. With the
-// xor of the next word on the path too, as in the usual form, it is 10. Left to itself, GCC 12
-// puts the x-dependent loads first and xors every data term after them, in one line on the path;
-// KeepSum holds the data's sum and the two halves apart.
+// the xors that gather the loads. Five terms (the data's sum and four loads) take three levels of
+// two-input xors, and each load arrives 5 cycles after its byte (T5's byte one cycle after the
+// others), so the path is at best 1 + 5 + 3 = 9 cycles per 8 bytes, 1.125 per byte, however the
+// terms are grouped. Summed as (data ^ T7) ^ T5 beside T6 ^ T4, two of the four loads have a cycle
+// to spare, which absorbs a load or an xor that issues late. KeepSum holds each partial sum as
+// written: left to itself, GCC 12 xors the x-dependent loads first and the data after them (in
+// the grouping before this one, (T7 ^ T4) ^ data beside T6 ^ T5, every load on the limit). The
+// bytes are taken from a word of the machine's width, which indexes as it is; from a 32-bit word
+// GCC 12 zero-extends bits 8 to 15 a second time (movzbl %bh, %edi then mov %edi, %edi).
 inline uint32_t StepEightBytes(uint32_t x, const uint8_t* p, uint32_t Next) {
-  const uint32_t w2 = LoadLE32(p + 4);
+  const std::uintptr_t w2 = LoadLE32(p + 4);
   uint32_t data = crc32ctab[3][w2 & 0xFF] ^ crc32ctab[2][(w2 >> 8) & 0xFF] ^
                   crc32ctab[1][(w2 >> 16) & 0xFF] ^ crc32ctab[0][w2 >> 24] ^ Next;
   KeepSum(data);
-  uint32_t low_high = data ^ crc32ctab[7][x & 0xFF] ^ crc32ctab[4][x >> 24];
-  uint32_t middle = crc32ctab[6][(x >> 8) & 0xFF] ^ crc32ctab[5][(x >> 16) & 0xFF];
-  KeepSum(low_high);
-  KeepSum(middle);
-  return low_high ^ middle;
+  const std::uintptr_t r = x;
+  uint32_t early = data ^ crc32ctab[7][r & 0xFF];
+  KeepSum(early);
+  early ^= crc32ctab[5][(r >> 16) & 0xFF];
+  uint32_t late = crc32ctab[6][(r >> 8) & 0xFF] ^ crc32ctab[4][r >> 24];
+  KeepSum(early);
+  KeepSum(late);
+  return early ^ late;
 }
 
 }  // namespace
