@@ -182,7 +182,6 @@ uint64_t Expected(rows::Reference reference, const Case& c) {
 }
 
 int Failures() { return static_cast<int>(failed.size()); }
-bool Failed(const std::string& benchmark) { return failed.count(benchmark) != 0; }
 void CountFailure(const std::string& benchmark) { failed.insert(benchmark); }
 
 }  // namespace suite

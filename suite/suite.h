@@ -75,8 +75,6 @@ uint64_t Expected(rows::Reference reference, const Case& c);
 
 // How many benchmarks found their routine wrong; the executable fails when this is not 0.
 int Failures();
-// Whether the benchmark (its full name) found its routine wrong.
-bool Failed(const std::string& benchmark);
 
 // Every routine of the suite with its row's facts, as a JSON array in the suite's order: for
 // --list-rows and the record's context, so that scripts never keep their own list.
@@ -92,16 +90,17 @@ bool UsesRealTime();
 const char* TimedBy();
 
 // Check: whether to call the routine once before the timed calls, as the report's warm-up call,
-// and check its result.
+// and check its result. Returns the error that made the run one instead of a figure, or "".
 template <class Compute>
-void Run(benchmark::State& state, const std::string& name, const Case& c, rows::Reference reference,
-         Compute compute, bool check) {
+std::string Run(benchmark::State& state, const std::string& name, const Case& c, rows::Reference reference,
+                Compute compute, bool check) {
   // A streaming case's check is over its size's zero bytes, as the streaming buffer's parts are.
   const uint8_t* const bytes = Bytes(c);
   if (bytes == nullptr) {
     CountFailure(name + "/" + std::to_string(c.size));
-    state.SkipWithError("its bytes could not be had: out of memory");
-    return;
+    const std::string message = "its bytes could not be had: out of memory";
+    state.SkipWithError(message.c_str());
+    return message;
   }
   const uint32_t len = c.size;
 
@@ -113,7 +112,7 @@ void Run(benchmark::State& state, const std::string& name, const Case& c, rows::
       CountFailure(name + "/" + std::to_string(len));
       const std::string message = "wrong result " + std::to_string(got) + ", expected " + std::to_string(want);
       state.SkipWithError(message.c_str());
-      return;
+      return message;
     }
   }
 
@@ -136,6 +135,7 @@ void Run(benchmark::State& state, const std::string& name, const Case& c, rows::
     UseValue(previous);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * len);
+  return "";
 }
 
 // A routine's check before any of its benchmarks: empty when it passed, else what was wrong.
@@ -144,8 +144,8 @@ using Precheck = std::function<std::string()>;
 // Registers Routine's benchmark for every case. Precheck, when there is one, runs once, at the
 // first of them; when it fails, each of them is an error instead of a figure. Each call of a
 // benchmark's function checks the routine's result first; past the last-level cache, where the
-// call warms nothing and costs as much as a repetition, only the first call does, and a wrong
-// result fails every later one too.
+// call warms nothing and costs as much as a repetition, only the first call does, and its error
+// (a wrong result, with what it was) fails every later one too.
 template <class Compute>
 void Register(const std::string& routine, rows::Reference reference, Compute compute, Precheck precheck = {}) {
   const auto verdict = std::make_shared<std::optional<std::string>>();
@@ -153,9 +153,10 @@ void Register(const std::string& routine, rows::Reference reference, Compute com
     const std::string name = Name(routine, c);
     const bool past_caches = c.size > LastLevel();
     Listed(name + "/" + std::to_string(c.size));
-    const auto checked = std::make_shared<bool>(false);
+    // Past the caches, the first call's error, or "" once it passed; none before it.
+    const auto first = std::make_shared<std::optional<std::string>>();
     benchmark::internal::Benchmark* const registered = benchmark::RegisterBenchmark(
-        name.c_str(), [name, c, reference, compute, precheck, verdict, past_caches, checked](benchmark::State& state) {
+        name.c_str(), [name, c, reference, compute, precheck, verdict, past_caches, first](benchmark::State& state) {
                                    if (precheck) {
                                      if (!*verdict) *verdict = precheck();
                                      if (!(*verdict)->empty()) {
@@ -164,16 +165,16 @@ void Register(const std::string& routine, rows::Reference reference, Compute com
                                        return;
                                      }
                                    }
-                                   if (past_caches && *checked && Failed(name + "/" + std::to_string(c.size))) {
-                                     state.SkipWithError("wrong result at its first run");
+                                   if (past_caches && *first && !(*first)->empty()) {
+                                     state.SkipWithError((*first)->c_str());
                                      return;
                                    }
                                    // Around Run, which is compiled as it is without them. Each
                                    // run starts with the vector state clean, whatever ran before.
                                    peers::ClearUpperHalves();
                                    ClockBeforeRun();
-                                   Run(state, name, c, reference, compute, !(past_caches && *checked));
-                                   *checked = true;
+                                   std::string error = Run(state, name, c, reference, compute, !(past_caches && *first));
+                                   if (past_caches && !*first) *first = std::move(error);
                                    if (!state.error_occurred()) CountCycles(state, c.size);
                                  });
     registered->Arg(c.size)->Setup(BeforeCall);

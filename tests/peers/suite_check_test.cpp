@@ -243,7 +243,8 @@ TEST(SuiteCheck, EachStreamingCallReadsThePartAfterThePreviousOne) {
 // Each call of a benchmark's function checks the routine's result before its timed calls, but
 // past the last-level cache, where that call costs as much as a repetition, only the first does:
 // a routine right at its first call only is an error in the cache and timed past it, while one
-// wrong there from the start is an error in every repetition.
+// wrong there from the start is an error in every repetition, each with what was wrong (the
+// summary shows one repetition's message per benchmark).
 std::map<uint32_t, int> calls_at;
 
 TEST(SuiteCheck, PastTheCachesOnlyTheFirstCallIsChecked) {
@@ -283,6 +284,6 @@ TEST(SuiteCheck, PastTheCachesOnlyTheFirstCallIsChecked) {
   const std::vector<std::string>& never = collect.errors.at("BM_never_right/" + largest + suffix);
   ASSERT_EQ(never.size(), 3u);
   EXPECT_EQ(never[0].rfind("wrong result 1, expected ", 0), 0u) << never[0];
-  for (const std::string& error : never) EXPECT_NE(error, "");
+  EXPECT_EQ(never, std::vector<std::string>(3, never[0]));
   EXPECT_EQ(suite::Failures(), failures + 2);
 }
