@@ -39,9 +39,9 @@ inline uint64_t Rotate(uint64_t val, int shift) {
 // blocks wherever the linker puts it: unaligned, the same CityHash32 took 0.82 or 0.99 of abseil's
 // time at 1 byte in the 32-bit Windows build, by its place in the program alone.
 // The 13 to 24 bytes stay out of line too. In place in CityHash32, as GCC lays out abseil's, the
-// path is abseil's instruction for instruction and still took 1.05 of its time at 16 bytes in that
-// build, against 1.07 out of line, while 1 byte went from 0.90 to 1.14: what is left at 16 bytes
-// is not in the path's code.
+// path is abseil's instruction for instruction, yet in the 32-bit build it gained a few per cent at
+// 16 bytes and lost a quarter at 1 byte (docs/suite.md, "Side by side"): what is left at 16
+// bytes is not in the path's code.
 
 // ---- 32-bit
 
