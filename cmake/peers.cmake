@@ -110,6 +110,14 @@ else()
   set(HASHBENCH_PEERS_LEFT_OUT "none")
 endif()
 
+# abseil, the reference of our CityHash and the peer of it, is no line of the table, since every
+# build has it; its package is named alike.
+if(WIN32)
+  string(APPEND peer_packages "#define HASHBENCH_PACKAGE_abseil \"built in from Debian's abseil\"\n")
+else()
+  string(APPEND peer_packages "#define HASHBENCH_PACKAGE_abseil \"libabsl-dev\"\n")
+endif()
+
 # Each peer's package, for its header's rows.
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/generated/suite/peers/packages.h CONTENT
 "// Made by cmake/peers.cmake from suite/peers/peers.tsv: each peer's package, for its rows.

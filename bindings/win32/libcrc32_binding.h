@@ -13,6 +13,10 @@ namespace libcrc32 {
 
 inline constexpr const char* About =
     "Intel ISA-L, its portable crc32_gzip_refl_base (its assembly is for x86-64 only), wrapped to zlib's signature";
+// What the DLL calls, and where it comes from: the folder's libcrc32.dll is built from Debian's
+// source package.
+inline constexpr const char* Call = "Intel ISA-L crc32_gzip_refl_base";
+inline constexpr const char* Package = "built from Debian's libisal";
 
 inline uint32_t crc32(uint32_t Crc, const uint8_t* Data, uint32_t Len) { return libcrc32_crc32(Crc, Data, Len); }
 

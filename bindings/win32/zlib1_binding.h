@@ -15,6 +15,9 @@ extern "C" {
 namespace zlib1 {
 
 inline constexpr const char* About = "zlib, crc32 (Debian's MinGW build of zlib)";
+// What the DLL calls, and where the folder's zlib1.dll comes from.
+inline constexpr const char* Call = "zlib crc32";
+inline constexpr const char* Package = "Debian's MinGW build, libz-mingw-w64-dev";
 
 inline uint32_t crc32(uint32_t Crc, const uint8_t* Data, uint32_t Len) { return zlib1_crc32(Crc, Data, Len); }
 
@@ -23,6 +26,8 @@ inline uint32_t crc32(uint32_t Crc, const uint8_t* Data, uint32_t Len) { return 
 namespace libzlib1 {
 
 inline constexpr const char* About = "libdeflate, libdeflate_crc32 exported as crc32";
+inline constexpr const char* Call = "libdeflate libdeflate_crc32";
+inline constexpr const char* Package = "built from Debian's libdeflate";
 
 inline uint32_t crc32(uint32_t Crc, const uint8_t* Data, uint32_t Len) { return libzlib1_crc32(Crc, Data, Len); }
 

@@ -9,19 +9,20 @@
 
 #include "bench/Rows.h"
 #include "suite/peers/known_answers.h"
+#include "suite/peers/packages.h"  // made from suite/peers/peers.tsv and cmake/peers.cmake
 
 namespace peers::abseil {
 
 inline constexpr std::tuple Rows{
     rows::Row{{nullptr, "abseil_CityHash32", 0, rows::Family::Hash32, rows::Kind::Peer, rows::Reference::CityHash32,
                "abseil, CityHash32 (absl::hash_internal)",
-               "abseil absl::hash_internal::CityHash32", "libabsl-dev"},
+               "abseil absl::hash_internal::CityHash32", HASHBENCH_PACKAGE_abseil},
               [](const uint8_t* Data, uint32_t Len) {
                 return absl::hash_internal::CityHash32(rows::CityBytes(Data), Len);
               }},
     rows::Row{{nullptr, "abseil_CityHash64", 0, rows::Family::Hash64, rows::Kind::Peer, rows::Reference::CityHash64,
                "abseil, CityHash64 (absl::hash_internal)",
-               "abseil absl::hash_internal::CityHash64", "libabsl-dev"},
+               "abseil absl::hash_internal::CityHash64", HASHBENCH_PACKAGE_abseil},
               [](const uint8_t* Data, uint32_t Len) {
                 return absl::hash_internal::CityHash64(rows::CityBytes(Data), Len);
               }},

@@ -94,6 +94,18 @@ if(unreadable OR lines LESS 14)
   message(FATAL_ERROR "the record holds no verdicts' lines: ${unreadable}")
 endif()
 message(STATUS "the verdicts: ${lines} lines, printed and in the record")
+# Each routine named by what this build calls and where it comes from: the folder's DLLs built
+# from Debian's source packages, the peers built in, nothing a Windows user cannot install.
+foreach(title IN ITEMS "Intel ISA-L crc32_gzip_refl_base (built from Debian's libisal; the report's libcrc32.dll)"
+                       "zlib crc32 (Debian's MinGW build, libz-mingw-w64-dev; the report's zlib1.dll)"
+                       "libdeflate libdeflate_crc32 (built from Debian's libdeflate; the report's libzlib1.dll)"
+                       "abseil absl::hash_internal::CityHash64 (built in from Debian's abseil)"
+                       "xxHash XXH3_64bits (built in from Debian's xxhash)")
+  string(FIND "${record}" "\"${title}\"" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the record names no routine \"${title}\"")
+  endif()
+endforeach()
 # The caches from GetLogicalProcessorInformation, and the sizes to at least twice the last.
 string(JSON caches ERROR_VARIABLE unreadable GET "${record}" context cache_sizes)
 string(JSON last ERROR_VARIABLE unreadable GET "${record}" context last_level_cache_bytes)
